@@ -1,0 +1,10 @@
+#include "global.h"
+
+namespace kestrel {
+
+Global &Global::instance() {
+  static Global global;
+  return global;
+}
+
+}  // namespace kestrel

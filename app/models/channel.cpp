@@ -1,0 +1,109 @@
+#include "models/channel.h"
+
+namespace kestrel {
+namespace {
+
+// A member that must be a string when present; null and missing both read as absent.
+std::optional<std::string> optionalString(const Json &object, const char *key) {
+  const auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+Json stringOrNull(const std::optional<std::string> &value) { return value ? Json(*value) : Json(nullptr); }
+
+const Json &requireObject(const Json &value) {
+  if (!value.is_object())
+    throw Json::type_error::create(302, std::string("type must be object, but is ") + value.type_name(), &value);
+  return value;
+}
+
+const Json &requireArray(const Json &value) {
+  if (!value.is_array())
+    throw Json::type_error::create(302, std::string("type must be array, but is ") + value.type_name(), &value);
+  return value;
+}
+
+}  // namespace
+
+Channel Channel::fromJson(const Json &object) {
+  Channel channel;
+  channel.name = optionalString(object, "name");
+  channel.group = optionalString(object, "group");
+  const std::string joined = optionalString(object, "urls").value_or(std::string());
+  if (!joined.empty()) {
+    size_t begin = 0;
+    for (size_t comma; (comma = joined.find(',', begin)) != std::string::npos; begin = comma + 1)
+      channel.urls.push_back(joined.substr(begin, comma - begin));
+    channel.urls.push_back(joined.substr(begin));
+  }
+  return channel;
+}
+
+Json Channel::toJson() const {
+  std::string joined;
+  for (size_t i = 0; i < urls.size(); ++i) {
+    if (i) joined.push_back(',');
+    joined += urls[i];
+  }
+  Json object = Json::object();
+  object["name"] = stringOrNull(name);
+  object["group"] = stringOrNull(group);
+  object["urls"] = joined;
+  return object;
+}
+
+ChannelList ChannelList::fromJson(const Json &object) {
+  ChannelList list;
+  list.name = optionalString(object, "name");
+  const auto it = object.find("channels");
+  if (it == object.end() || it->is_null()) return list;
+  for (const Json &element : requireArray(*it)) {
+    Channel channel = Channel::fromJson(requireObject(element));
+    if (!channel.urls.empty()) list.channels.push_back(std::move(channel));
+  }
+  return list;
+}
+
+Json ChannelList::toJson() const {
+  Json channelsJson = Json::array();
+  for (const Channel &channel : channels) channelsJson.push_back(channel.toJson());
+  Json object = Json::object();
+  object["name"] = stringOrNull(name);
+  object["channels"] = std::move(channelsJson);
+  return object;
+}
+
+MyChannelList MyChannelList::fromJson(const Json &object) {
+  MyChannelList list;
+  list.name = optionalString(object, "name");
+  list.url = optionalString(object, "url");
+  list.from = optionalString(object, "from").value_or(std::string());
+  return list;
+}
+
+Json MyChannelList::toJson() const {
+  Json object = Json::object();
+  object["name"] = stringOrNull(name);
+  object["url"] = stringOrNull(url);
+  object["from"] = from;
+  return object;
+}
+
+void channelListsFromJsonText(std::string_view jsonText, std::vector<ChannelList> &out) {
+  const Json array = Json::parse(jsonText);
+  for (const Json &element : requireArray(array)) out.push_back(ChannelList::fromJson(requireObject(element)));
+}
+
+std::string myChannelListsToJsonText(const std::vector<MyChannelList> &lists) {
+  Json array = Json::array();
+  for (const MyChannelList &list : lists) array.push_back(list.toJson());
+  return array.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void myChannelListsFromJsonText(std::string_view jsonText, std::vector<MyChannelList> &out) {
+  const Json array = Json::parse(jsonText);
+  for (const Json &element : requireArray(array)) out.push_back(MyChannelList::fromJson(requireObject(element)));
+}
+
+}  // namespace kestrel

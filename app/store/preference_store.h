@@ -1,0 +1,85 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace kestrel {
+
+// The per-user key-value store: texts and integers under hashed keys, kept in one JSON object
+// file. Reads are answered from memory. Writes change memory at once and are persisted by a
+// background writer in call order; every file it writes holds the whole set of entries and
+// replaces the previous one atomically. A snapshot still waiting to be written is superseded by
+// a later one, which holds every earlier write too.
+//
+// Used from one thread only (the UI thread); the writer thread sees immutable snapshots.
+class PreferenceStore {
+ public:
+  // Every entry in the file is this prefix followed by a key; other members are left untouched.
+  static constexpr std::string_view kPrefix = "kestrel.";
+  static constexpr std::string_view kFileName = "preferences.json";
+
+  // Reads every entry of `file`. A file that is not a JSON object is moved aside (never deleted)
+  // and the store starts empty.
+  explicit PreferenceStore(std::filesystem::path file);
+  ~PreferenceStore();  // writes what is still pending, then stops the writer
+
+  PreferenceStore(const PreferenceStore &) = delete;
+  PreferenceStore &operator=(const PreferenceStore &) = delete;
+
+  std::optional<std::string> getString(const std::string &key) const;
+  std::optional<long long> getInt(const std::string &key) const;
+  bool contains(const std::string &key) const;
+
+  void setString(const std::string &key, std::string value);
+  void setInt(const std::string &key, long long value);
+  void remove(const std::string &key);
+
+  // Blocks until every write made so far is on disk (or failed). For tests and shutdown.
+  void flush();
+
+  const std::filesystem::path &file() const { return m_file; }
+
+ private:
+  using Text = std::shared_ptr<const std::string>;
+  using Value = std::variant<long long, Text>;
+  using Entries = std::map<std::string, Value, std::less<>>;
+  // Members of the file that are not ours: their JSON key and value texts, kept as found.
+  using Foreign = std::vector<std::pair<std::string, std::string>>;
+
+  struct Snapshot {
+    std::shared_ptr<const Entries> entries;
+    std::shared_ptr<const Foreign> foreign;
+    uint64_t generation;
+  };
+
+  void load();
+  void moveAside(const char *reason);
+  void update(const std::string &key, std::optional<Value> value);
+  void writerLoop();
+  bool writeFile(const Snapshot &snapshot) const;
+
+  std::filesystem::path m_file;
+  std::shared_ptr<const Entries> m_entries;  // replaced, never changed, so snapshots stay valid
+  std::shared_ptr<const Foreign> m_foreign;
+  uint64_t m_generation = 0;
+
+  std::mutex m_mutex;  // guards the hand-over below, never held while writing the file
+  std::condition_variable m_wake;
+  std::condition_variable m_done;
+  std::optional<Snapshot> m_pending;
+  uint64_t m_written = 0;
+  bool m_stop = false;
+  std::thread m_writer;
+};
+
+}  // namespace kestrel

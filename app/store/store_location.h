@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kestrel::store_location {
+
+// A folder name made safe for every file system we ship to: the characters Windows forbids in
+// names become "_", trailing white space and then trailing dots go, and it is cut to 255 characters.
+std::string folderName(std::string_view name);
+
+// <appData>/<company>/<product>: the product folder stands directly in appData without a company
+// name, and the executable's name (without extension) stands in for a missing product name.
+std::filesystem::path folder(const std::filesystem::path &appData, std::string_view company,
+                             std::string_view product, std::string_view executableName);
+
+// The per-user data folder: $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
+std::filesystem::path userDataRoot();
+
+// Where this build keeps its preference file.
+std::filesystem::path preferenceFile();
+
+}  // namespace kestrel::store_location

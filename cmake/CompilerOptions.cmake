@@ -1,0 +1,15 @@
+# One interface target carries warnings, sanitizers and strict Qt defines for every target of ours.
+add_library(kestrel_options INTERFACE)
+target_compile_options(kestrel_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                       -Wno-sign-conversion)
+target_compile_definitions(kestrel_options INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CONTEXTLESS_CONNECT
+                           QT_NO_KEYWORDS)
+if(WIN32)
+  target_compile_definitions(kestrel_options INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
+endif()
+
+if(KESTREL_SANITIZE)
+  set(_kestrel_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_compile_options(kestrel_options INTERFACE ${_kestrel_san})
+  target_link_options(kestrel_options INTERFACE ${_kestrel_san})
+endif()
