@@ -1,1 +1,139 @@
+#include "models/channel.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "store/channel_store.h"
+#include "store/pref_keys.h"
+#include "tool/cipher.h"
+
+namespace kestrel {
+namespace {
+
+std::vector<std::string> urlsOf(const char *json) { return Channel::fromJson(Json::parse(json)).urls; }
+
+TEST(ChannelRecords, UrlsAreSplitAtEveryComma) {
+  using Urls = std::vector<std::string>;
+  EXPECT_EQ(urlsOf(R"({"name":"a","group":"g","urls":"http://x"})"), Urls{"http://x"});
+  EXPECT_EQ(urlsOf(R"({"urls":"http://x,http://y"})"), (Urls{"http://x", "http://y"}));
+  EXPECT_EQ(urlsOf(R"({"urls":"a,,b"})"), (Urls{"a", "", "b"}));
+  EXPECT_EQ(urlsOf(R"({"urls":""})"), Urls{});
+  EXPECT_EQ(urlsOf(R"({"urls":null})"), Urls{});
+  EXPECT_EQ(urlsOf(R"({})"), Urls{});
+  EXPECT_THROW(urlsOf(R"({"urls":["a"]})"), Json::exception);
+}
+
+TEST(ChannelRecords, GroupsDropChannelsWithoutAddressesButStay) {
+  const ChannelList group = ChannelList::fromJson(Json::parse(
+      R"({"name":"News","channels":[{"name":"a","group":"News","urls":""},{"name":"b","group":"News"},{"name":"c","group":"News","urls":"u"}]})"));
+  EXPECT_EQ(group.name, "News");
+  ASSERT_EQ(group.channels.size(), 1u);
+  EXPECT_EQ(group.channels[0].name, "c");
+
+  const ChannelList emptied = ChannelList::fromJson(Json::parse(R"({"name":"E","channels":[{"urls":""}]})"));
+  EXPECT_EQ(emptied.name, "E");
+  EXPECT_TRUE(emptied.channels.empty());
+  EXPECT_TRUE(ChannelList::fromJson(Json::parse(R"({"channels":null})")).channels.empty());
+  EXPECT_FALSE(ChannelList::fromJson(Json::parse(R"({"channels":[]})")).name.has_value());
+}
+
+TEST(ChannelRecords, WrongTypesThrowAfterKeepingWhatCameBefore) {
+  std::vector<ChannelList> lists;
+  EXPECT_THROW(channelListsFromJsonText(R"([{"name":"A","channels":[]},{"name":"B","channels":{}}])", lists),
+               Json::exception);
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_EQ(lists[0].name, "A");
+
+  lists.clear();
+  EXPECT_THROW(channelListsFromJsonText(R"([{"name":"A"},7])", lists), Json::exception);
+  EXPECT_EQ(lists.size(), 1u);
+  EXPECT_THROW(channelListsFromJsonText("", lists), Json::exception);
+  EXPECT_THROW(channelListsFromJsonText(R"({"name":"A"})", lists), Json::exception);
+}
+
+TEST(ChannelRecords, StoredFormsKeepTheirKeyOrder) {
+  MyChannelList web{"My TV", "http://x/tv.m3u", "url"};
+  MyChannelList nameless{std::nullopt, "/home/me/Documents/m3ufiles/ab.m3u", "file"};
+  EXPECT_EQ(myChannelListsToJsonText({web, nameless}),
+            R"([{"name":"My TV","url":"http://x/tv.m3u","from":"url"},)"
+            R"({"name":null,"url":"/home/me/Documents/m3ufiles/ab.m3u","from":"file"}])");
+  const Channel channel{"Sport", "G", {"http://a", "http://b"}};
+  const ChannelList group{"G", {channel}};
+  EXPECT_EQ(group.toJson().dump(),
+            R"({"name":"G","channels":[{"name":"Sport","group":"G","urls":"http://a,http://b"}]})");
+}
+
+TEST(ChannelRecords, SavedPlaylistWithoutFromReadsAsEmptyFrom) {
+  std::vector<MyChannelList> lists;
+  myChannelListsFromJsonText(R"([{"name":"a","url":"u"},{"name":null,"url":null,"from":null},{}])", lists);
+  ASSERT_EQ(lists.size(), 3u);
+  EXPECT_EQ(lists[0], (MyChannelList{"a", "u", ""}));
+  EXPECT_EQ(lists[1], (MyChannelList{std::nullopt, std::nullopt, ""}));
+  EXPECT_EQ(lists[2], (MyChannelList{std::nullopt, std::nullopt, ""}));
+}
+
+class ChannelStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = std::filesystem::temp_directory_path() /
+            ("kestrel-channel-store-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(m_dir);
+    store = std::make_unique<PreferenceStore>(m_dir / "preferences.json");
+  }
+  void TearDown() override {
+    store.reset();
+    std::filesystem::remove_all(m_dir);
+  }
+
+  std::filesystem::path m_dir;
+  std::unique_ptr<PreferenceStore> store;
+};
+
+TEST_F(ChannelStoreTest, SavedPlaylistsAreEncipheredAndAnEmptyListRemovesTheKey) {
+  const std::string key = "a060448f2994e68e6c35e43edfe5bf7c";  // md5("cachedMyChannelLists")
+  ASSERT_EQ(pref_keys::key("cachedMyChannelLists"), key);
+  EXPECT_TRUE(channel_store::readMyChannelLists(*store).empty());
+
+  const std::vector<MyChannelList> lists{{"TV", "http://x", "url"}};
+  channel_store::writeMyChannelLists(*store, lists);
+  EXPECT_EQ(aesDecode(store->getString(key).value()), R"([{"name":"TV","url":"http://x","from":"url"}])");
+  EXPECT_EQ(channel_store::readMyChannelLists(*store), lists);
+
+  channel_store::writeMyChannelLists(*store, {});
+  EXPECT_FALSE(store->contains(key));
+  EXPECT_TRUE(channel_store::readMyChannelLists(*store).empty());
+}
+
+TEST_F(ChannelStoreTest, ApplyingGroupsForgetsThePlayingPosition) {
+  const std::string menu = pref_keys::key("cachedPlayingMenuIndex");
+  const std::string channel = pref_keys::key("cachedPlayingChannelIndex");
+  store->setInt(menu, 4);
+  store->setInt(channel, 9);
+  const std::string groups = R"([{"name":"G","channels":[{"name":"A","group":"G","urls":"http://a,http://b"}]}])";
+  channel_store::storeGroupsInUse(*store, groups);
+  EXPECT_FALSE(store->contains(menu));
+  EXPECT_FALSE(store->contains(channel));
+  EXPECT_EQ(aesDecode(store->getString(pref_keys::key("cachedChannelLists")).value()), groups);
+
+  std::vector<ChannelList> read;
+  channel_store::readGroupsInUse(*store, read);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].channels[0].urls, (std::vector<std::string>{"http://a", "http://b"}));
+
+  channel_store::storeNewChannelLists(*store, "[]");
+  EXPECT_EQ(aesDecode(store->getString(pref_keys::key("cachedNewChannelLists")).value()), "[]");
+}
+
+TEST_F(ChannelStoreTest, UndecipherableGroupsFailToRead) {
+  store->setString(pref_keys::key("cachedChannelLists"), "not base64");
+  std::vector<ChannelList> read;
+  EXPECT_THROW(channel_store::readGroupsInUse(*store, read), Json::exception);
+  store->remove(pref_keys::key("cachedChannelLists"));
+  EXPECT_THROW(channel_store::readGroupsInUse(*store, read), Json::exception);
+  EXPECT_TRUE(read.empty());
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -1,1 +1,141 @@
+#include "store/preference_store.h"
+
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void writeFile(const fs::path &path, const std::string &text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class PreferenceStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("kestrel-store-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    file = dir / "nested" / "preferences.json";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  fs::path dir;
+  fs::path file;
+};
+
+TEST_F(PreferenceStoreTest, WritesAreReadBackAtOnceAndPersistAsOneObject) {
+  {
+    PreferenceStore store(file);
+    EXPECT_EQ(store.getString("k"), std::nullopt);
+    store.setString("k", "first");
+    EXPECT_EQ(store.getString("k"), "first");  // before anything reached the disk
+    store.setString("k", "text \"quoted\" 中");
+    store.setInt("n", 42);
+    store.setInt("gone", 1);
+    store.remove("gone");
+    EXPECT_EQ(store.getString("k"), "text \"quoted\" 中");
+    EXPECT_EQ(store.getInt("n"), 42);
+    EXPECT_EQ(store.getInt("k"), std::nullopt);  // a text is not an integer
+    EXPECT_EQ(store.getString("n"), std::nullopt);
+    EXPECT_FALSE(store.contains("gone"));
+    store.flush();
+    EXPECT_EQ(readFile(file), R"({"kestrel.k":"text \"quoted\" 中","kestrel.n":42})");
+  }
+  PreferenceStore reopened(file);
+  EXPECT_EQ(reopened.getString("k"), "text \"quoted\" 中");
+  EXPECT_EQ(reopened.getInt("n"), 42);
+}
+
+TEST_F(PreferenceStoreTest, PersistsInCallOrder) {
+  {
+    PreferenceStore store(file);
+    for (int i = 0; i < 2000; ++i) {
+      store.setInt("counter", i);
+      store.setString("text", std::string(static_cast<size_t>(i % 97), 'x'));
+    }
+    store.remove("text");
+  }  // closing writes whatever is still pending
+  EXPECT_EQ(readFile(file), R"({"kestrel.counter":1999})");
+  EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+}
+
+TEST_F(PreferenceStoreTest, ForeignEntriesAreIgnoredAndKept) {
+  writeFile(file, R"({"other.key":"x","kestrel.t":"mine","kestrel.list":[1,2],"kestrel.f":1.5,"kestrel.i":-7,"plain":{"a":null}})");
+  PreferenceStore store(file);
+  EXPECT_EQ(store.getString("t"), "mine");
+  EXPECT_EQ(store.getInt("i"), -7);
+  EXPECT_FALSE(store.contains("list"));
+  EXPECT_FALSE(store.contains("f"));
+  EXPECT_FALSE(store.contains("other.key"));
+  EXPECT_FALSE(store.contains("plain"));
+  store.setString("t", "changed");
+  store.flush();
+  const auto saved = nlohmann::json::parse(readFile(file));
+  EXPECT_EQ(saved, nlohmann::json::parse(
+                       R"({"other.key":"x","kestrel.t":"changed","kestrel.list":[1,2],"kestrel.f":1.5,"kestrel.i":-7,"plain":{"a":null}})"));
+}
+
+TEST_F(PreferenceStoreTest, AFileThatIsNotAnObjectIsMovedAsideNotLost) {
+  for (const std::string broken : {"{\"kestrel.t\":\"cut off", "[1,2,3]", "\"text\"", "\xFF\xFE garbage"}) {
+    fs::remove_all(dir);
+    writeFile(file, broken);
+    {
+      PreferenceStore store(file);
+      EXPECT_FALSE(store.contains("t"));
+      store.setInt("fresh", 1);
+    }
+    std::vector<fs::path> aside;
+    for (const auto &entry : fs::directory_iterator(file.parent_path()))
+      if (entry.path().filename().string().starts_with("preferences.json.unreadable-")) aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u) << broken;
+    EXPECT_EQ(readFile(aside[0]), broken);
+    EXPECT_EQ(readFile(file), R"({"kestrel.fresh":1})");
+  }
+}
+
+TEST_F(PreferenceStoreTest, AWriterKilledMidWriteLeavesAReadableFile) {
+  {
+    PreferenceStore store(file);
+    store.setString("big", std::string(8 << 20, 'a'));
+  }
+  for (int round = 0; round < 6; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      PreferenceStore store(file);
+      for (int i = 0;; ++i) {
+        store.setString("big", std::string(8 << 20, static_cast<char>('a' + i % 26)));
+        store.flush();
+      }
+    }
+    ::usleep(static_cast<useconds_t>(150000 + round * 37000));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    PreferenceStore reopened(file);
+    const std::optional<std::string> big = reopened.getString("big");
+    ASSERT_TRUE(big.has_value()) << "round " << round;
+    EXPECT_EQ(big->size(), size_t{8} << 20);
+    EXPECT_EQ(big->find_first_not_of(big->front()), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace kestrel
