@@ -13,3 +13,10 @@ if(KESTREL_SANITIZE)
   target_compile_options(kestrel_options INTERFACE ${_kestrel_san})
   target_link_options(kestrel_options INTERFACE ${_kestrel_san})
 endif()
+
+if(KESTREL_BUILD_FUZZ)
+  # Coverage for libFuzzer in every object of ours, plus the usual sanitizers.
+  set(_kestrel_fuzz -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_compile_options(kestrel_options INTERFACE ${_kestrel_fuzz})
+  target_link_options(kestrel_options INTERFACE -fsanitize=address,undefined)
+endif()
