@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "tool/big_buffer.h"
 #include "tool/cipher.h"
 #include "tool/json_text.h"
 #include "tool/utf8.h"
@@ -282,7 +283,7 @@ PlaylistCounts parseInto(std::string_view text, std::string_view defaultGroup, s
   else
     parseList(text, defaultGroup, builder);
   out.clear();
-  out.reserve(sink ? 320 * 1024 : text.size() + builder.counts().channels * 48 + 64);
+  reserveBig(out, sink ? 320 * 1024 : text.size() + builder.counts().channels * 48 + 64);
   builder.writeJson(out, sink);
   return builder.counts();
 }

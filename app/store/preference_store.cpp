@@ -2,10 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #ifdef _WIN32
 #include <io.h>
@@ -13,20 +10,24 @@
 #include <unistd.h>
 #endif
 
+#include "store/store_file.h"
+#include "tool/big_buffer.h"
 #include "tool/json_text.h"
 
 namespace kestrel {
 namespace {
 
-using Json = nlohmann::json;
-
 bool readWhole(const std::filesystem::path &file, std::string &out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  out = std::move(buffer).str();
-  return !in.bad();
+  std::FILE *f = std::fopen(file.string().c_str(), "rb");
+  if (!f) return false;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (!ec) reserveBig(out, static_cast<size_t>(size) + 1);
+  char buffer[1 << 16];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  return !failed;
 }
 
 bool syncToDisk(std::FILE *f) {
@@ -60,32 +61,34 @@ void PreferenceStore::load() {
   std::string text;
   if (!readWhole(m_file, text)) return;
 
-  Json root = Json::parse(text, nullptr, false);
+  std::optional<std::vector<store_file::Member>> members = store_file::readObject(text);
   text = std::string();
-  if (root.is_discarded() || !root.is_object()) {
-    moveAside(root.is_discarded() ? "is not JSON" : "is not a JSON object");
+  if (!members) {
+    moveAside();
     return;
   }
   auto entries = std::make_shared<Entries>();
   auto foreign = std::make_shared<Foreign>();
-  for (auto &[name, value] : root.items()) {
-    const bool ours = std::string_view(name).starts_with(kPrefix);
-    if (ours && value.is_string()) {
-      entries->emplace(name.substr(kPrefix.size()),
-                       std::make_shared<const std::string>(std::move(value.get_ref<std::string &>())));
-    } else if (ours && (value.is_number_integer())) {
-      entries->emplace(name.substr(kPrefix.size()), value.get<long long>());
+  for (store_file::Member &member : *members) {
+    const bool ours = std::string_view(member.name).starts_with(kPrefix);
+    if (ours && member.kind == store_file::Member::Kind::Text) {
+      (*entries)[member.name.substr(kPrefix.size())] = std::make_shared<const std::string>(std::move(member.text));
+    } else if (ours && member.kind == store_file::Member::Kind::Integer) {
+      (*entries)[member.name.substr(kPrefix.size())] = member.integer;
     } else {
       std::string key;
-      json::appendString(key, name);
-      foreign->emplace_back(std::move(key), value.dump(-1, ' ', false, Json::error_handler_t::replace));
+      json::appendString(key, member.name);
+      std::string value = member.kind == store_file::Member::Kind::Other ? std::move(member.json) : std::string();
+      if (member.kind == store_file::Member::Kind::Text) json::appendString(value, member.text);
+      if (member.kind == store_file::Member::Kind::Integer) value = std::to_string(member.integer);
+      foreign->emplace_back(std::move(key), std::move(value));
     }
   }
   m_entries = std::move(entries);
   m_foreign = std::move(foreign);
 }
 
-void PreferenceStore::moveAside(const char *reason) {
+void PreferenceStore::moveAside() {
   const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
@@ -97,7 +100,7 @@ void PreferenceStore::moveAside(const char *reason) {
     if (!std::filesystem::exists(aside, ec)) break;
   }
   std::filesystem::rename(m_file, aside, ec);
-  std::cerr << "kestrel: the preference file " << m_file.string() << ' ' << reason << "; "
+  std::cerr << "kestrel: the preference file " << m_file.string() << " is not a JSON object; "
             << (ec ? "could not move it aside (" + ec.message() + ")" : "moved it to " + aside.string())
             << " and started with empty preferences\n";
 }

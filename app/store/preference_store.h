@@ -63,7 +63,7 @@ class PreferenceStore {
   };
 
   void load();
-  void moveAside(const char *reason);
+  void moveAside();
   void update(const std::string &key, std::optional<Value> value);
   void writerLoop();
   bool writeFile(const Snapshot &snapshot) const;

@@ -21,6 +21,16 @@ bool needsEscape(const char *p) {
 
 }  // namespace
 
+size_t findSpecial(std::string_view text, size_t i) {
+  for (; i < text.size(); ++i) {
+    while (i + 8 <= text.size() && !needsEscape(text.data() + i)) i += 8;
+    if (i >= text.size()) break;
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == '"' || c == '\\') return i;
+  }
+  return text.size();
+}
+
 void appendString(std::string &out, std::string_view text) {
   out.push_back('"');
   appendEscaped(out, text);
@@ -30,12 +40,8 @@ void appendString(std::string &out, std::string_view text) {
 void appendEscaped(std::string &out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   size_t run = 0;  // start of the current stretch that needs no escaping
-  for (size_t i = 0; i < text.size(); ++i) {
-    // Skip eight bytes at a time while none of them needs escaping.
-    while (i + 8 <= text.size() && !needsEscape(text.data() + i)) i += 8;
-    if (i >= text.size()) break;
+  for (size_t i; (i = findSpecial(text, run)) < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
     out.append(text.data() + run, i - run);
     run = i + 1;
     switch (c) {

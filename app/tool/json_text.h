@@ -12,4 +12,8 @@ void appendString(std::string &out, std::string_view text);
 // The same escaping without the surrounding quotes, for a literal written in pieces.
 void appendEscaped(std::string &out, std::string_view text);
 
+// Index of the first byte from `from` on that needs escaping in a JSON string (a quote, a
+// backslash or a control character), or text.size().
+size_t findSpecial(std::string_view text, size_t from = 0);
+
 }  // namespace kestrel::json

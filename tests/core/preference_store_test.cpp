@@ -1,4 +1,5 @@
 #include "store/preference_store.h"
+#include "store/store_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -134,6 +135,39 @@ TEST_F(PreferenceStoreTest, AWriterKilledMidWriteLeavesAReadableFile) {
     ASSERT_TRUE(big.has_value()) << "round " << round;
     EXPECT_EQ(big->size(), size_t{8} << 20);
     EXPECT_EQ(big->find_first_not_of(big->front()), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+TEST(StoreFile, ReadsMembersOfEveryKind) {
+  const auto members = store_file::readObject(
+      " {\"a\":\"x\\\"y\\\\z\\/\\b\\f\\n\\r\\t\\u00e9\\ud83d\\ude00\\udc00\", \"n\" : -12 ,\"f\":1.5,"
+      "\"o\":{\"k\":[1,\"]\",{}]},\"t\":true,\"z\":0,\"big\":123456789012345678901}\n");
+  ASSERT_TRUE(members.has_value());
+  ASSERT_EQ(members->size(), 7u);
+  using Kind = store_file::Member::Kind;
+  EXPECT_EQ((*members)[0].kind, Kind::Text);
+  EXPECT_EQ((*members)[0].text, "x\"y\\z/\b\f\n\r\té\xF0\x9F\x98\x80\xEF\xBF\xBD");
+  EXPECT_EQ((*members)[1].kind, Kind::Integer);
+  EXPECT_EQ((*members)[1].integer, -12);
+  EXPECT_EQ((*members)[2].json, "1.5");
+  EXPECT_EQ((*members)[3].json, R"({"k":[1,"]",{}]})");
+  EXPECT_EQ((*members)[4].json, "true");
+  EXPECT_EQ((*members)[5].integer, 0);
+  EXPECT_EQ((*members)[6].kind, Kind::Other);  // too large for an integer entry
+  EXPECT_TRUE(store_file::readObject("{}").has_value());
+}
+
+TEST(StoreFile, RejectsAnythingButOneObject) {
+  for (const char *text : {"", "[]", "{} {}", "{\"a\":1,}", "{\"a\":01}", "{\"a\":\"tab\there\"}", "{\"a\":\"\\x\"}",
+                           "{\"a\":\"unterminated}", "{\"a\" 1}", "{a:1}", "{\"a\":[1,]}", "{\"a\":tru}",
+                           "{\"a\":\"\xFF\"}", "{\"a\":1"}) {
+    EXPECT_FALSE(store_file::readObject(text).has_value()) << text;
   }
 }
 
