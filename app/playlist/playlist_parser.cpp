@@ -50,6 +50,14 @@ class HashIndex {
  public:
   HashIndex() : m_slots(1024, 0) {}
 
+  // Room for `items` without growing.
+  void reserve(size_t items) {
+    size_t slots = m_slots.size();
+    while (slots < items * 2) slots *= 2;
+    m_slots.assign(slots, 0);
+    reserveBig(m_hashes, items);
+  }
+
   // Returns the item whose key matches (per `equals`) or kNone, leaving the free slot in `slot`.
   template <typename Equals>
   uint32_t find(size_t hash, Equals equals, size_t &slot) const {
@@ -166,8 +174,9 @@ class GroupBuilder {
   void reserve(size_t textSize) {
     // Real playlists spend about 150 bytes per entry.
     const size_t entries = textSize / 150 + 16;
-    m_channels.reserve(entries);
-    m_addresses.reserve(entries);
+    reserveBig(m_channels, entries);
+    reserveBig(m_addresses, entries);
+    m_channelIndex.reserve(entries);
   }
 
  private:
