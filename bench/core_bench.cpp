@@ -47,8 +47,8 @@ void BM_LineScan(benchmark::State &state, const char *file) {
   if (!loaded(state, text)) return;
   for (auto _ : state) {
     size_t lines = 0;
-    for (const char *p = text.data(), *end = p + text.size(); (p = static_cast<const char *>(std::memchr(p, '\n', end - p)));
-         ++p)
+    for (const char *p = text.data(), *end = p + text.size();
+         (p = static_cast<const char *>(std::memchr(p, '\n', end - p))); ++p)
       ++lines;
     benchmark::DoNotOptimize(lines);
   }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "l10n/app_localizations.h"
 #include <kestrel/build_settings.h>
-
+#include "l10n/app_localizations.h"
 
 namespace kestrel {
 
@@ -34,10 +33,14 @@ class AppLocalizationsEn final : public AppLocalizations {
   std::string_view saveLabel() const override { return "Save"; }
   std::string_view playListLimit() const override { return "Limit 50"; }
   std::string_view switchLine() const override { return "SwitchLine"; }
-  std::string_view reloadUpdatedSource() const override { return "Detected that the current live streaming source has been updated, do you want to reload it?"; }
+  std::string_view reloadUpdatedSource() const override {
+    return "Detected that the current live streaming source has been updated, do you want to reload it?";
+  }
   std::string_view yesLabel() const override { return "Yes"; }
   std::string_view noLabel() const override { return "No"; }
-  std::string_view newVersionPrompt() const override { return "Kestrel has released a new version. Download And install now?"; }
+  std::string_view newVersionPrompt() const override {
+    return "Kestrel has released a new version. Download And install now?";
+  }
   std::string_view downloadLabel() const override { return "Download"; }
   std::string_view cancelLabel() const override { return "Cancel"; }
   std::string_view settingsTitle() const override { return "Settings"; }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "l10n/app_localizations.h"
 #include <kestrel/build_settings.h>
-
+#include "l10n/app_localizations.h"
 
 namespace kestrel {
 

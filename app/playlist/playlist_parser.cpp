@@ -108,7 +108,7 @@ class GroupBuilder {
  public:
   void record(std::string_view group, std::string_view name, std::string_view address) {
     const uint32_t groupIndex = groupOf(group);
-    const size_t hash = std::hash<std::string_view>{}(name) * 31 + groupIndex;
+    const size_t hash = std::hash<std::string_view>{}(name)*31 + groupIndex;
     size_t slot = 0;
     uint32_t channel = m_channelIndex.find(
         hash, [&](uint32_t c) { return m_channels[c].group == groupIndex && m_channels[c].name == name; }, slot);
@@ -185,7 +185,8 @@ class GroupBuilder {
     if (m_lastGroup != kNone && m_groups[m_lastGroup] == group) return m_lastGroup;
     const size_t hash = std::hash<std::string_view>{}(group);
     size_t slot = 0;
-    uint32_t index = m_groupIndex.find(hash, [&](uint32_t g) { return m_groups[g] == group; }, slot);
+    uint32_t index = m_groupIndex.find(
+        hash, [&](uint32_t g) { return m_groups[g] == group; }, slot);
     if (index == kNone) {
       index = static_cast<uint32_t>(m_groups.size());
       m_groups.push_back(group);

@@ -89,9 +89,8 @@ void PreferenceStore::load() {
 }
 
 void PreferenceStore::moveAside() {
-  const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+  const auto stamp =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   std::filesystem::path aside;
   std::error_code ec;
   for (int n = 0;; ++n) {
@@ -202,8 +201,8 @@ bool PreferenceStore::writeFile(const Snapshot &snapshot) const {
   temporary += ".tmp";
   std::FILE *f = std::fopen(temporary.string().c_str(), "wb");
   if (!f) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
-                       syncToDisk(f);
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 && syncToDisk(f);
   const bool closed = std::fclose(f) == 0;
   if (!written || !closed) {
     std::filesystem::remove(temporary, ec);

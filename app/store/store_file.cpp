@@ -63,8 +63,8 @@ class Reader {
       const char *begin = m_text.data() + m_pos;
       long long number = 0;
       const auto [end, error] = std::from_chars(begin, m_text.data() + m_text.size(), number);
-      const bool plainInteger = error == std::errc() && (end == m_text.data() + m_text.size() ||
-                                                         (*end != '.' && *end != 'e' && *end != 'E'));
+      const bool plainInteger =
+          error == std::errc() && (end == m_text.data() + m_text.size() || (*end != '.' && *end != 'e' && *end != 'E'));
       if (plainInteger && !(c == '0' && end - begin > 1) && !(c == '-' && begin[1] == '0' && end - begin > 2)) {
         member.kind = Member::Kind::Integer;
         member.integer = number;
@@ -120,16 +120,34 @@ class Reader {
   bool escape(std::string &out) {
     const char c = m_text[m_pos++];
     switch (c) {
-      case '"': out.push_back('"'); return true;
-      case '\\': out.push_back('\\'); return true;
-      case '/': out.push_back('/'); return true;
-      case 'b': out.push_back('\b'); return true;
-      case 'f': out.push_back('\f'); return true;
-      case 'n': out.push_back('\n'); return true;
-      case 'r': out.push_back('\r'); return true;
-      case 't': out.push_back('\t'); return true;
-      case 'u': break;
-      default: return false;
+      case '"':
+        out.push_back('"');
+        return true;
+      case '\\':
+        out.push_back('\\');
+        return true;
+      case '/':
+        out.push_back('/');
+        return true;
+      case 'b':
+        out.push_back('\b');
+        return true;
+      case 'f':
+        out.push_back('\f');
+        return true;
+      case 'n':
+        out.push_back('\n');
+        return true;
+      case 'r':
+        out.push_back('\r');
+        return true;
+      case 't':
+        out.push_back('\t');
+        return true;
+      case 'u':
+        break;
+      default:
+        return false;
     }
     uint32_t code = 0;
     if (!hex4(code)) return false;
@@ -152,7 +170,10 @@ class Reader {
     if (m_pos + 4 > m_text.size()) return false;
     for (int k = 0; k < 4; ++k) {
       const char h = m_text[m_pos++];
-      const int digit = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+      const int digit = h >= '0' && h <= '9'   ? h - '0'
+                        : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                        : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                               : -1;
       if (digit < 0) return false;
       code = code << 4 | static_cast<uint32_t>(digit);
     }

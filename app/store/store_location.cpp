@@ -27,8 +27,8 @@ std::string folderName(std::string_view name) {
   return out;
 }
 
-std::filesystem::path folder(const std::filesystem::path &appData, std::string_view company,
-                             std::string_view product, std::string_view executableName) {
+std::filesystem::path folder(const std::filesystem::path &appData, std::string_view company, std::string_view product,
+                             std::string_view executableName) {
   std::filesystem::path result = appData;
   if (!company.empty()) result /= folderName(company);
   if (!product.empty()) {

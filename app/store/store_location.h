@@ -12,8 +12,8 @@ std::string folderName(std::string_view name);
 
 // <appData>/<company>/<product>: the product folder stands directly in appData without a company
 // name, and the executable's name (without extension) stands in for a missing product name.
-std::filesystem::path folder(const std::filesystem::path &appData, std::string_view company,
-                             std::string_view product, std::string_view executableName);
+std::filesystem::path folder(const std::filesystem::path &appData, std::string_view company, std::string_view product,
+                             std::string_view executableName);
 
 // The per-user data folder: $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
 std::filesystem::path userDataRoot();

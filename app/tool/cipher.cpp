@@ -3,8 +3,8 @@
 #include <kestrel/build_settings.h>
 #include <openssl/evp.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 

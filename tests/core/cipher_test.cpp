@@ -40,7 +40,7 @@ TEST(AesCipher, RoundTripsAnyText) {
   std::string big;
   for (int i = 0; i < 100000; ++i) big += "频道 " + std::to_string(i) + ",http://x/\n";
   for (const std::string &text : {std::string(), std::string("a"), std::string(15, 'x'), std::string(16, 'y'),
-                                   std::string("中文 English \t\r\n\"quoted\""), big}) {
+                                  std::string("中文 English \t\r\n\"quoted\""), big}) {
     const std::string cipher = aesEncode(text);
     EXPECT_EQ(cipher.size() % 4, 0u);
     EXPECT_EQ(aesDecode(cipher), text);
@@ -53,10 +53,10 @@ TEST(AesCipher, DecodeGivesEmptyTextOnAnyFailure) {
       "not base64!",
       "Gf7BrCDHcIdMIrjJDCiPGA==\n",  // a line break after valid Base64
       " Gf7BrCDHcIdMIrjJDCiPGA==",
-      "Gf7BrCDHcIdMIrjJDCiPGA",  // padding left out
+      "Gf7BrCDHcIdMIrjJDCiPGA",    // padding left out
       "Gf7BrCDH=cIdMIrjJDCiPGA=",  // padding inside
       "Gf7BrCDHcIdMIrjJDCiPGA=",
-      "AAAAAAAAAAAAAA==",  // 10 bytes: not a whole block
+      "AAAAAAAAAAAAAA==",          // 10 bytes: not a whole block
       "AAAAAAAAAAAAAAAAAAAAAA==",  // a whole block with bad padding
       "HMSb9ahPrct+8bLfRM0J35P75yWxeW95avQ8z4SSsnE",
       "",
@@ -70,7 +70,10 @@ TEST(AesCipher, DecodeGivesEmptyTextOnAnyFailure) {
 TEST(AesCipher, DecodeReplacesMalformedUtf8) {
   KESTREL_REQUIRE_DEFAULT_KEY();
   // Made with: printf '\xffA\xe4\xbd' | openssl enc -aes-128-cbc ... -base64 -A
-  EXPECT_EQ(aesDecode("aJYNSwEckXCW+CcFH18k1A=="), "\xEF\xBF\xBD" "A" "\xEF\xBF\xBD");
+  EXPECT_EQ(aesDecode("aJYNSwEckXCW+CcFH18k1A=="),
+            "\xEF\xBF\xBD"
+            "A"
+            "\xEF\xBF\xBD");
 }
 
 }  // namespace

@@ -52,14 +52,17 @@ class PlaylistToolTest : public ::testing::Test {
 };
 
 TEST_F(PlaylistToolTest, ParsePrintsTheStoredFormThenANewline) {
-  const fs::path playlist = write("tv.m3u", "#EXTM3U\n#EXTINF:-1 group-title=\"G\",Chan (HD)\nhttp://e/x\nNo,http://plain\n");
+  const fs::path playlist =
+      write("tv.m3u", "#EXTM3U\n#EXTINF:-1 group-title=\"G\",Chan (HD)\nhttp://e/x\nNo,http://plain\n");
   const ToolRun parsed = run("parse " + playlist.string());
   EXPECT_EQ(parsed.status, 0);
-  EXPECT_EQ(parsed.out, "[{\"name\":\"G\",\"channels\":[{\"name\":\"Chan\",\"group\":\"G\",\"urls\":\"http://e/x\"}]}]\n");
+  EXPECT_EQ(parsed.out,
+            "[{\"name\":\"G\",\"channels\":[{\"name\":\"Chan\",\"group\":\"G\",\"urls\":\"http://e/x\"}]}]\n");
 
   const ToolRun chinese = run("parse --lang zh -", "A,http://a\n");
   EXPECT_EQ(chinese.status, 0);
-  EXPECT_EQ(chinese.out, "[{\"name\":\"未分组\",\"channels\":[{\"name\":\"A\",\"group\":\"未分组\",\"urls\":\"http://a\"}]}]\n");
+  EXPECT_EQ(chinese.out,
+            "[{\"name\":\"未分组\",\"channels\":[{\"name\":\"A\",\"group\":\"未分组\",\"urls\":\"http://a\"}]}]\n");
 
   const ToolRun nothing = run("parse -", "no channels here\n");
   EXPECT_EQ(nothing.status, 0);
@@ -97,9 +100,9 @@ TEST_F(PlaylistToolTest, EncryptAndDecrypt) {
 }
 
 TEST_F(PlaylistToolTest, UsageErrorsAndUnreadableFilesExitWithTwo) {
-  for (const std::string &arguments : std::vector<std::string>
-       {"", "parse", "frobnicate x", "parse --lang fr -", "encrypt --lang zh -", "parse a b", "parse /no/such/file",
-        "parse " + dir.string()}) {
+  for (const std::string &arguments :
+       std::vector<std::string>{"", "parse", "frobnicate x", "parse --lang fr -", "encrypt --lang zh -", "parse a b",
+                                "parse /no/such/file", "parse " + dir.string()}) {
     const ToolRun r = run(arguments);
     EXPECT_EQ(r.status, 2) << arguments;
     EXPECT_EQ(r.out, "") << arguments;

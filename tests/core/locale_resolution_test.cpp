@@ -11,7 +11,7 @@ TEST(LocaleResolution, RegionCnAloneChoosesChinese) {
     const char *language;
     bool setsCn;
   } cases[] = {
-      {"en_US.UTF-8", "en", false}, {"zh_CN.UTF-8", "zh", true}, {"en_CN.UTF-8", "zh", true},
+      {"en_US.UTF-8", "en", false}, {"zh_CN.UTF-8", "zh", true},  {"en_CN.UTF-8", "zh", true},
       {"zh-Hans-CN", "zh", true},   {"zh_TW.UTF-8", "en", false}, {"zh_HK", "en", false},
       {"zh", "en", false},          {"C", "en", false},           {nullptr, "en", false},
   };

@@ -38,10 +38,13 @@ TEST(AppLocalizations, EveryTextInBothLanguages) {
       {&AppLocalizations::saveLabel, "Save", "保存"},
       {&AppLocalizations::playListLimit, "Limit 50", "最多添加50个"},
       {&AppLocalizations::switchLine, "SwitchLine", "切换源"},
-      {&AppLocalizations::reloadUpdatedSource, "Detected that the current live streaming source has been updated, do you want to reload it?", "检测到当前直播源已更新，是否重新加载？"},
+      {&AppLocalizations::reloadUpdatedSource,
+       "Detected that the current live streaming source has been updated, do you want to reload it?",
+       "检测到当前直播源已更新，是否重新加载？"},
       {&AppLocalizations::yesLabel, "Yes", "是"},
       {&AppLocalizations::noLabel, "No", "否"},
-      {&AppLocalizations::newVersionPrompt, "Kestrel has released a new version. Download And install now?", "Kestrel检测到新版本，是否下载并安装？"},
+      {&AppLocalizations::newVersionPrompt, "Kestrel has released a new version. Download And install now?",
+       "Kestrel检测到新版本，是否下载并安装？"},
       {&AppLocalizations::downloadLabel, "Download", "下载"},
       {&AppLocalizations::cancelLabel, "Cancel", "取消"},
       {&AppLocalizations::settingsTitle, "Settings", "设置"},
@@ -66,8 +69,9 @@ TEST(AppLocalizations, UnsupportedLanguageRaises) {
       lookupAppLocalizations(code);
       ADD_FAILURE() << code;
     } catch (const UnsupportedLocaleError &error) {
-      EXPECT_TRUE(std::string_view(error.what()).starts_with(
-          std::string("AppLocalizations.delegate failed to load unsupported locale \"") + code + "\"."))
+      EXPECT_TRUE(std::string_view(error.what())
+                      .starts_with(std::string("AppLocalizations.delegate failed to load unsupported locale \"") +
+                                   code + "\"."))
           << error.what();
     }
   }

@@ -43,8 +43,7 @@ TEST(PlaylistParser, M3uNamesAndGroups) {
        R"([{"name":"Open,Chan\r","channels":[{"name":"Chan","group":"Open,Chan\r","urls":"http://a"}]}])"},
       {"quotes in names are escaped", "#EXTINF:-1,Say \"Hi\"\nhttp://a\n",
        R"([{"name":"Undefined Group","channels":[{"name":"Say \"Hi\"","group":"Undefined Group","urls":"http://a"}]}])"},
-      {"carriage returns parse like line feeds alone",
-       "#EXTM3U\r\n#EXTINF:-1 group-title=\"G\",A\r\n  http://a  \r\n",
+      {"carriage returns parse like line feeds alone", "#EXTM3U\r\n#EXTINF:-1 group-title=\"G\",A\r\n  http://a  \r\n",
        R"([{"name":"G","channels":[{"name":"A","group":"G","urls":"http://a"}]}])"},
       {"#EXTINF anywhere selects M3U rules for the whole text", "Plain,http://x\n#EXTINF:-1,A\nhttp://a",
        R"([{"name":"Undefined Group","channels":[{"name":"A","group":"Undefined Group","urls":"http://a"}]}])"},
@@ -58,11 +57,10 @@ TEST(PlaylistParser, M3uAddressLines) {
       {"option lines before the address are skipped",
        "#EXTINF:-1,A\n#EXTVLCOPT:http-user-agent=X\n  #EXTVLCOPT:http-referrer=Y\nhttp://a\n",
        R"([{"name":"Undefined Group","channels":[{"name":"A","group":"Undefined Group","urls":"http://a"}]}])"},
-      {"two #EXTINF lines in a row: the first has no address",
-       "#EXTINF:-1,First\n#EXTINF:-1,Second\nhttp://b\n",
+      {"two #EXTINF lines in a row: the first has no address", "#EXTINF:-1,First\n#EXTINF:-1,Second\nhttp://b\n",
        R"([{"name":"Undefined Group","channels":[{"name":"Second","group":"Undefined Group","urls":"http://b"}]}])"},
-      {"an empty or blank address line passes the entry over", "#EXTINF:-1,A\n\nhttp://a\n#EXTINF:-1,B\n \t\nhttp://b\n",
-       "[]"},
+      {"an empty or blank address line passes the entry over",
+       "#EXTINF:-1,A\n\nhttp://a\n#EXTINF:-1,B\n \t\nhttp://b\n", "[]"},
       {"a last #EXTINF line without a line feed is passed over", "#EXTINF:-1,A\nhttp://a\n#EXTINF:-1,B",
        R"([{"name":"Undefined Group","channels":[{"name":"A","group":"Undefined Group","urls":"http://a"}]}])"},
       {"a last #EXTINF line with a line feed is passed over", "#EXTINF:-1,A\nhttp://a\n#EXTINF:-1,B\n",
@@ -115,8 +113,7 @@ TEST(PlaylistParser, EncipheredPlaylists) {
       R"([{"name":"Undefined Group","channels":[{"name":"News One","group":"Undefined Group","urls":"http://a/1"}]},)"
       R"({"name":"Sport","channels":[{"name":"News Two","group":"Sport","urls":"http://a/2"}]}])";
   // printf '#EXTM3U\n#EXTINF:-1 group-title="G",Chan\nhttp://e/x\n' | openssl enc ...
-  const std::string m3u =
-      "Hq0Jfaxgabf17udjM2wF20ieo6EZ9Jv9vGcVPP8frety1QR+ZO0h9IkojUuws0vSD8VrOhqHyQPtbCd2jlDQpA==";
+  const std::string m3u = "Hq0Jfaxgabf17udjM2wF20ieo6EZ9Jv9vGcVPP8frety1QR+ZO0h9IkojUuws0vSD8VrOhqHyQPtbCd2jlDQpA==";
   expectCases({
       {"the text before the marker is ignored", "anything here #tm3ut#," + list, listJson},
       {"the payload ends at a second marker", "#tm3ut#," + list + "#tm3ut#,more", listJson},
@@ -129,9 +126,8 @@ TEST(PlaylistParser, EncipheredPlaylists) {
 
 TEST(PlaylistParser, DefaultGroupComesFromTheCaller) {
   const ParsedPlaylist parsed = parsePlaylist("A,http://1\nA,http://2\nB,G,http://3\n", "未分组");
-  EXPECT_EQ(parsed.json,
-            R"([{"name":"未分组","channels":[{"name":"A","group":"未分组","urls":"http://1,http://2"}]},)"
-            R"({"name":"G","channels":[{"name":"B","group":"G","urls":"http://3"}]}])");
+  EXPECT_EQ(parsed.json, R"([{"name":"未分组","channels":[{"name":"A","group":"未分组","urls":"http://1,http://2"}]},)"
+                         R"({"name":"G","channels":[{"name":"B","group":"G","urls":"http://3"}]}])");
   EXPECT_EQ(parsed.groups, 2u);
   EXPECT_EQ(parsed.channels, 2u);
   EXPECT_EQ(parsed.addresses, 3u);

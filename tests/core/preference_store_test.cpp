@@ -30,9 +30,8 @@ void writeFile(const fs::path &path, const std::string &text) {
 class PreferenceStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kestrel-store-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("kestrel-store-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     file = dir / "nested" / "preferences.json";
   }
@@ -79,7 +78,9 @@ TEST_F(PreferenceStoreTest, PersistsInCallOrder) {
 }
 
 TEST_F(PreferenceStoreTest, ForeignEntriesAreIgnoredAndKept) {
-  writeFile(file, R"({"other.key":"x","kestrel.t":"mine","kestrel.list":[1,2],"kestrel.f":1.5,"kestrel.i":-7,"plain":{"a":null}})");
+  writeFile(
+      file,
+      R"({"other.key":"x","kestrel.t":"mine","kestrel.list":[1,2],"kestrel.f":1.5,"kestrel.i":-7,"plain":{"a":null}})");
   PreferenceStore store(file);
   EXPECT_EQ(store.getString("t"), "mine");
   EXPECT_EQ(store.getInt("i"), -7);
@@ -90,8 +91,10 @@ TEST_F(PreferenceStoreTest, ForeignEntriesAreIgnoredAndKept) {
   store.setString("t", "changed");
   store.flush();
   const auto saved = nlohmann::json::parse(readFile(file));
-  EXPECT_EQ(saved, nlohmann::json::parse(
-                       R"({"other.key":"x","kestrel.t":"changed","kestrel.list":[1,2],"kestrel.f":1.5,"kestrel.i":-7,"plain":{"a":null}})"));
+  EXPECT_EQ(
+      saved,
+      nlohmann::json::parse(
+          R"({"other.key":"x","kestrel.t":"changed","kestrel.list":[1,2],"kestrel.f":1.5,"kestrel.i":-7,"plain":{"a":null}})"));
 }
 
 TEST_F(PreferenceStoreTest, AFileThatIsNotAnObjectIsMovedAsideNotLost) {
