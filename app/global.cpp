@@ -1,10 +1,30 @@
 #include "global.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include "platform/device_info.h"
+#include "store/shared_preferences.h"
+#include "tool/device_texts.h"
+
 namespace kestrel {
 
-Global &Global::instance() {
-  static Global global;
-  return global;
+void Global::init() {
+  getShardpreferences();
+  setDevice();
+}
+
+void Global::getShardpreferences() {
+  openSharedPreferences([](std::shared_ptr<PreferenceStore> store) { pref = std::move(store); });
+}
+
+void Global::setDevice() {
+  QThreadPool::globalInstance()->start([] {
+    std::optional<std::string> info = getDeviceMainInfo(*createDeviceInfo());
+    if (!info) return;  // the machine could not be asked: stays unset
+    QMetaObject::invokeMethod(
+        qApp, [info = std::move(*info)] { deviceMainInfo = info; }, Qt::QueuedConnection);
+  });
 }
 
 }  // namespace kestrel

@@ -8,14 +8,17 @@
 
 namespace kestrel {
 
-// Values that live for the whole process, set up by the application root.
+// Values that live for the whole process, set up by the application root. UI thread only.
 struct Global {
-  std::shared_ptr<PreferenceStore> pref;
-  std::optional<std::string> deviceMainInfo;  // unset when the machine could not be asked
-  double windowWidth = 0;
-  std::string countryCode;  // "CN" once the Chinese catalogue was chosen; only ever set to "CN"
+  static inline std::shared_ptr<PreferenceStore> pref;
+  static inline std::optional<std::string> deviceMainInfo;  // unset until the machine answered
+  static inline double windowWidth = 0;
+  static inline std::string countryCode;  // "CN" once the Chinese catalogue was chosen
 
-  static Global &instance();
+  // Starts getShardpreferences and setDevice; nobody waits for them.
+  static void init();
+  static void getShardpreferences();
+  static void setDevice();
 };
 
 }  // namespace kestrel

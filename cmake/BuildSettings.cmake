@@ -9,8 +9,8 @@ set(KESTREL_PRIVACY_URL_EN "https://www.tarnwick.com/kestrel/privacy-en.html" CA
 set(KESTREL_PRIVACY_URL_ZH "https://www.tarnwick.com/kestrel/privacy-zh.html" CACHE STRING
     "Privacy page, Chinese")
 set(KESTREL_PRODUCT_URL "https://www.tarnwick.com/kestrel/" CACHE STRING "Product web page")
-set(KESTREL_ABOUT_TAGLINE "Live TV from your own playlists." CACHE STRING "About dialog tagline")
-set(KESTREL_ABOUT_ADDRESS "www.tarnwick.com" CACHE STRING "About dialog address line")
+set(KESTREL_ABOUT_TAGLINE "Live TV from your own playlists" CACHE STRING "About dialog tagline, without the closing full stop")
+set(KESTREL_ABOUT_ADDRESS "www.tarnwick.com" CACHE STRING "About dialog web address, without the closing full stop")
 set(KESTREL_VERSION "1.30.1+1301" CACHE STRING "Product version text; the build number follows the '+'")
 
 function(kestrel_require_form name regex description)

@@ -49,6 +49,10 @@ class AppLocalizations {
   virtual std::string_view privacyLabel() const = 0;
   virtual std::string_view aboutLabel() const = 0;
   virtual std::string_view privacyPageAddress() const = 0;
+
+  // The catalogue in force under the application root (English until the root installs one).
+  static std::shared_ptr<const AppLocalizations> of();
+  static void install(std::shared_ptr<const AppLocalizations> catalogue);
 };
 
 // Raised for a language the catalogue has no texts for.

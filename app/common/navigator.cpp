@@ -1,0 +1,143 @@
+#include "common/navigator.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStackedLayout>
+
+namespace kestrel {
+
+// Covers the pages below an overlay and closes it on a click outside the content.
+class Navigator::Barrier : public QWidget {
+ public:
+  Barrier(Navigator *navigator, QColor color, bool dismissible)
+      : QWidget(navigator), m_navigator(navigator), m_color(color), m_dismissible(dismissible) {
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+  QPointer<QWidget> content;
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    if (m_color.alpha() == 0) return;
+    QPainter(this).fillRect(rect(), m_color);
+  }
+  void mousePressEvent(QMouseEvent *event) override {
+    event->accept();
+    if (m_dismissible && content && !content->geometry().contains(event->position().toPoint()))
+      m_navigator->closeOverlay(content);
+  }
+
+ private:
+  Navigator *m_navigator;
+  QColor m_color;
+  bool m_dismissible;
+};
+
+Navigator::Navigator(QWidget *parent) : QWidget(parent), m_stack(new QStackedLayout(this)) {
+  m_stack->setContentsMargins(0, 0, 0, 0);
+}
+
+Navigator::~Navigator() = default;
+
+Navigator *Navigator::of(const QWidget *widget) {
+  for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
+    if (auto *navigator = qobject_cast<Navigator *>(w)) return navigator;
+  return nullptr;
+}
+
+void Navigator::push(QWidget *page, ResultHandler onResult) {
+  if (!m_pages.empty()) m_pages.back().focus = focusWidget();
+  m_pages.push_back({page, std::move(onResult), {}});
+  m_stack->addWidget(page);
+  showTop();
+}
+
+void Navigator::replace(QWidget *page) {
+  if (m_pages.empty()) return push(page);
+  QPointer<QWidget> old = m_pages.back().page;
+  m_pages.back() = {page, std::move(m_pages.back().onResult), {}};
+  m_stack->addWidget(page);
+  showTop();
+  if (old) {
+    m_stack->removeWidget(old);
+    old->deleteLater();
+  }
+}
+
+void Navigator::pop(const QVariant &result) {
+  if (m_pages.size() < 2) return;
+  Entry entry = std::move(m_pages.back());
+  m_pages.pop_back();
+  showTop();
+  if (entry.page) {
+    m_stack->removeWidget(entry.page);
+    entry.page->deleteLater();
+  }
+  if (m_pages.back().focus) m_pages.back().focus->setFocus();
+  if (entry.onResult) entry.onResult(result);
+}
+
+void Navigator::popPage(QWidget *page, const QVariant &result) {
+  if (!m_pages.empty() && m_pages.back().page == page) pop(result);
+}
+
+QWidget *Navigator::topPage() const { return m_pages.empty() ? nullptr : m_pages.back().page.data(); }
+
+void Navigator::showTop() {
+  QWidget *top = topPage();
+  if (!top) return;
+  m_stack->setCurrentWidget(top);
+  if (m_overlays.empty() && !top->isAncestorOf(focusWidget())) top->setFocus();
+  Q_EMIT topPageChanged(top);
+}
+
+QWidget *Navigator::showOverlay(QWidget *content, const OverlayOptions &options, ResultHandler onClosed) {
+  auto *barrier = new Barrier(this, options.barrierColor, options.barrierDismissible);
+  barrier->content = content;
+  barrier->setProperty("centred", options.centred);
+  content->setParent(barrier);
+  m_overlays.push_back({barrier, content, std::move(onClosed), focusWidget()});
+  layoutOverlay(m_overlays.back());
+  barrier->show();
+  barrier->raise();
+  content->show();
+  content->setFocus();
+  return barrier;
+}
+
+void Navigator::closeOverlay(QWidget *content, const QVariant &result) {
+  for (auto it = m_overlays.begin(); it != m_overlays.end(); ++it) {
+    if (it->content != content && it->barrier != content) continue;
+    Overlay overlay = std::move(*it);
+    m_overlays.erase(it);
+    if (overlay.barrier) {
+      overlay.barrier->hide();
+      overlay.barrier->deleteLater();
+    }
+    if (overlay.focus) overlay.focus->setFocus();
+    if (overlay.onClosed) overlay.onClosed(result);
+    return;
+  }
+}
+
+QWidget *Navigator::topOverlayContent() const {
+  return m_overlays.empty() ? nullptr : m_overlays.back().content.data();
+}
+
+void Navigator::layoutOverlay(const Overlay &overlay) {
+  if (!overlay.barrier || !overlay.content) return;
+  overlay.barrier->setGeometry(rect());
+  if (overlay.barrier->property("centred").toBool()) {
+    const QSize content = overlay.content->sizeHint().boundedTo(size());
+    overlay.content->setGeometry(
+        QRect(QPoint((width() - content.width()) / 2, (height() - content.height()) / 2), content));
+  } else {
+    overlay.content->setGeometry(overlay.barrier->rect());
+  }
+}
+
+void Navigator::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  for (const Overlay &overlay : m_overlays) layoutOverlay(overlay);
+}
+
+}  // namespace kestrel

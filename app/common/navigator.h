@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QStackedLayout;
+
+namespace kestrel {
+
+// A stack of full pages plus the dialogs and overlays shown over them. A pushed page may hand a
+// result back to whoever pushed it when it pops; a popped page is deleted, releasing its state.
+class Navigator : public QWidget {
+  Q_OBJECT
+ public:
+  using ResultHandler = std::function<void(const QVariant &result)>;
+
+  explicit Navigator(QWidget *parent = nullptr);
+  ~Navigator() override;
+
+  // The navigator that holds `widget`, or nullptr.
+  static Navigator *of(const QWidget *widget);
+
+  void push(QWidget *page, ResultHandler onResult = {});
+  // Replaces the top page; the replaced page gets no result and is deleted.
+  void replace(QWidget *page);
+  // Pops the top page (if it is not the last one) and hands `result` to its pusher.
+  void pop(const QVariant &result = {});
+  // Pops `page` when it is the top page; a page that is not on top is left alone.
+  void popPage(QWidget *page, const QVariant &result = {});
+
+  QWidget *topPage() const;
+  int depth() const { return static_cast<int>(m_pages.size()); }
+
+  struct OverlayOptions {
+    bool barrierDismissible = true;  // a click outside the content closes the overlay
+    QColor barrierColor = QColor(0, 0, 0, 138);
+    bool centred = true;  // centre the content at its size hint; otherwise it fills the overlay
+  };
+  // Shows `content` over everything on a barrier; `onClosed` gets the result when it closes.
+  QWidget *showOverlay(QWidget *content, const OverlayOptions &options, ResultHandler onClosed = {});
+  // Closes the overlay that holds `content` (or `content` itself being an overlay).
+  void closeOverlay(QWidget *content, const QVariant &result = {});
+  int overlayCount() const { return static_cast<int>(m_overlays.size()); }
+  QWidget *topOverlayContent() const;
+
+ Q_SIGNALS:
+  void topPageChanged(QWidget *page);
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+
+ private:
+  struct Entry {
+    QPointer<QWidget> page;
+    ResultHandler onResult;
+    QPointer<QWidget> focus;  // what had focus when the page was covered
+  };
+  struct Overlay {
+    QPointer<QWidget> barrier;
+    QPointer<QWidget> content;
+    ResultHandler onClosed;
+    QPointer<QWidget> focus;
+  };
+  class Barrier;
+
+  void showTop();
+  void layoutOverlay(const Overlay &overlay);
+
+  QStackedLayout *m_stack;
+  std::vector<Entry> m_pages;
+  std::vector<Overlay> m_overlays;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,156 @@
+#include "controls/title_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+
+#include "common/app_navigator.h"
+#include "common/design_scaler.h"
+#include "common/navigator.h"
+#include "controls/icons.h"
+#include "platform/window_manager.h"
+#include "providers/title_bar_state_model.h"
+
+namespace kestrel {
+
+TitleBar::TitleBar(TitleBarConfig config, QWidget *parent)
+    : QWidget(parent), m_config(std::move(config)), m_layout(new QHBoxLayout(this)) {
+  setObjectName(QStringLiteral("titleBar"));
+  m_layout->setSpacing(0);
+  m_navigation = m_config.showBackButton ? addButton("backButton", [this] { leavePage(); })
+                                         : addButton("settingsButton", [this] { AppNavigator::pushSettings(this); });
+  m_gap = new QWidget(this);
+  m_layout->addWidget(m_gap);
+  m_title = new QLabel(m_config.titleText, this);
+  m_title->setObjectName(QStringLiteral("titleLabel"));
+  m_title->setAlignment(Qt::AlignCenter);
+  m_title->setStyleSheet(QStringLiteral("color: white;"));
+  m_title->setAttribute(Qt::WA_TransparentForMouseEvents);  // the title is part of the drag handle
+  m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  m_layout->addWidget(m_title, 1);
+  m_alwaysOnTop = addButton("alwaysOnTopButton", [this] { toggleAlwaysOnTop(); });
+  m_minimize = addButton("minimizeButton", [] {
+    if (auto *wm = WindowManager::instance()) wm->minimize();
+  });
+  m_sizeButton = m_config.showFullScreenButton ? addButton("fullScreenButton", [this] { toggleFullScreen(); })
+                                               : addButton("maximizeButton", [this] { toggleMaximized(); });
+  m_close = addButton("closeButton", [this] { closePressed(); });
+
+  auto &model = TitleBarStateModel::instance();
+  connect(&model, &TitleBarStateModel::changed, this, &TitleBar::refresh);
+  if (auto *wm = WindowManager::instance()) {
+    connect(wm, &WindowManager::enteredFullScreen, this, [] { TitleBarStateModel::instance().setIsFullScreen(true); });
+    connect(wm, &WindowManager::leftFullScreen, this, [] { TitleBarStateModel::instance().setIsFullScreen(false); });
+  }
+  connect(&DesignScaler::current(), &DesignScaler::changed, this, &TitleBar::relayout);
+  relayout();
+  refresh();
+}
+
+void TitleBar::setTitleText(const QString &text) {
+  m_config.titleText = text;
+  m_title->setText(text);
+}
+
+QToolButton *TitleBar::addButton(const char *name, std::function<void()> action) {
+  auto *button = new QToolButton(this);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);  // remote keys stay with the page
+  button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
+                                       "QToolButton:hover { background: rgba(255,255,255,40); }"));
+  connect(button, &QToolButton::clicked, this, std::move(action));
+  m_layout->addWidget(button);
+  return button;
+}
+
+void TitleBar::relayout() {
+  const DesignScaler &s = DesignScaler::current();
+  setFixedHeight(s.hi(22));
+  m_layout->setContentsMargins(s.wi(8), 0, s.wi(8), 0);
+  m_gap->setFixedWidth(s.wi(60));
+  const QSize iconSize(s.spi(12), s.spi(12));
+  for (QToolButton *b : {m_navigation, m_alwaysOnTop, m_minimize, m_sizeButton, m_close}) {
+    b->setIconSize(iconSize);
+    b->setFixedHeight(s.hi(22));
+  }
+  QFont font = m_title->font();
+  font.setPixelSize(std::max(1, s.spi(13)));
+  m_title->setFont(font);
+}
+
+void TitleBar::refresh() {
+  const auto &model = TitleBarStateModel::instance();
+  setVisible(!(m_config.hideWhenFullScreen && model.isFullScreen()));
+  using icons::Shape;
+  m_navigation->setIcon(icons::icon(m_config.showBackButton ? Shape::BackArrow : Shape::Gear));
+  m_alwaysOnTop->setIcon(icons::icon(model.isAlwaysOntop() ? Shape::PadlockClosed : Shape::PadlockOpen));
+  m_minimize->setIcon(icons::icon(Shape::Minus));
+  m_sizeButton->setIcon(icons::icon(m_config.showFullScreenButton ? Shape::FullScreenCorners
+                                    : model.isMaxMized()          ? Shape::TwoSquares
+                                                                  : Shape::Square));
+  m_close->setIcon(icons::icon(Shape::Cross));
+}
+
+void TitleBar::toggleAlwaysOnTop() {
+  auto &model = TitleBarStateModel::instance();
+  const bool on = !model.isAlwaysOntop();
+  model.setIsAlwaysOntop(on);
+  if (auto *wm = WindowManager::instance()) wm->setAlwaysOnTop(on);
+}
+
+void TitleBar::toggleFullScreen() {
+  auto *wm = WindowManager::instance();
+  if (!wm) return;
+  const bool fullScreen = wm->isFullScreen();
+  wm->setFullScreen(!fullScreen);
+  wm->setTitleBarHidden();
+  if (isVisible()) TitleBarStateModel::instance().setIsFullScreen(!fullScreen);
+}
+
+void TitleBar::toggleMaximized() {
+  auto *wm = WindowManager::instance();
+  if (!wm) return;
+  const bool maximized = wm->isMaximized();
+  if (maximized)
+    wm->unmaximize();
+  else
+    wm->maximize();
+  if (isVisible()) TitleBarStateModel::instance().setIsMaxMized(!maximized);
+}
+
+void TitleBar::closePressed() {
+  if (m_config.onClose) {
+    m_config.onClose();
+  } else if (auto *wm = WindowManager::instance()) {
+    wm->close();
+  }
+}
+
+void TitleBar::leavePage() {
+  Navigator *navigator = Navigator::of(this);
+  if (!navigator) return;
+  for (QWidget *w = this; w; w = w->parentWidget()) {
+    if (w->parentWidget() == navigator) return navigator->popPage(w);
+  }
+}
+
+void TitleBar::mousePressEvent(QMouseEvent *event) {
+  if (event->button() == Qt::LeftButton) {
+    if (auto *wm = WindowManager::instance()) wm->startDragging();
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void TitleBar::mouseDoubleClickEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton) return;
+  auto *wm = WindowManager::instance();
+  if (!wm) return;
+  if (wm->isMaximized())
+    wm->unmaximize();
+  else
+    wm->maximize();
+}
+
+}  // namespace kestrel

@@ -1,0 +1,103 @@
+#include "my_app.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "atv/tv_player.h"
+#include "atv/tv_setting_page.h"
+#include "common/design_scaler.h"
+#include "common/loading_indicator.h"
+#include "common/navigator.h"
+#include "common/toast_host.h"
+#include "global.h"
+#include "l10n/locale_resolution.h"
+#include "platform/system_locale.h"
+#include "store/pref_keys.h"
+#include "store/shared_preferences.h"
+
+namespace kestrel {
+
+MyApp::MyApp(QWidget *parent) : QWidget(parent), m_scaler(std::make_unique<DesignScaler>()) {
+  setObjectName(QStringLiteral("myApp"));
+  setFocusPolicy(Qt::NoFocus);
+  chooseLanguage();
+  build();
+  initApp();
+}
+
+MyApp::~MyApp() = default;
+
+void MyApp::chooseLanguage() {
+  const std::optional<std::string> name = systemLocaleName();
+  const LocaleId chosen = resolveAppLocale(name ? parseLocaleName(*name) : std::nullopt, Global::countryCode);
+  const AppLocalizationsDelegate delegate;
+  AppLocalizations::install(delegate.load(chosen));
+  const bool chinese = chosen.language == "zh";
+  QLocale::setDefault(chinese ? QLocale(QLocale::Chinese, QLocale::China) : QLocale(QLocale::English));
+  // Qt's own standard dialogs speak the same language.
+  static QTranslator *qtTexts = nullptr;
+  if (chinese && !qtTexts) {
+    qtTexts = new QTranslator(qApp);
+    if (qtTexts->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      QCoreApplication::installTranslator(qtTexts);
+  }
+}
+
+void MyApp::initApp() {
+  openSharedPreferences([self = QPointer<MyApp>(this)](std::shared_ptr<PreferenceStore> store) {
+    if (!self) return;
+    self->m_store = std::move(store);
+    self->m_tvState = self->m_store->getInt(pref_keys::key(pref_keys::kTvState)).value_or(pref_keys::kDefaultTvState);
+    self->m_isLoaded = true;
+    self->build();
+    Q_EMIT self->loaded();
+  });
+}
+
+void MyApp::build() {
+  m_scaler->setWindowSize(width(), height());
+  Global::windowWidth = width();
+  if (!m_globalStarted) {
+    // Its values never change, so one run is enough.
+    m_globalStarted = true;
+    Global::init();
+  }
+  if (!m_isLoaded || m_navigator) return;
+
+  m_navigator = new Navigator(this);
+  m_navigator->setGeometry(rect());
+  if (m_tvState == 1)
+    m_navigator->push(new TvPlayer);
+  else
+    m_navigator->push(new TvSettingPage(QStringLiteral("home")));
+  m_loading = new LoadingIndicator(this);
+  m_toasts = new ToastHost(this);
+  m_navigator->show();
+}
+
+void MyApp::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  if (m_navigator) m_navigator->setGeometry(rect());
+  build();
+}
+
+// Select (the centre key of a remote) activates the focused control as Space does, for every
+// control that did not take the key itself.
+void MyApp::keyPressEvent(QKeyEvent *event) {
+  QWidget *target = QApplication::focusWidget();
+  if (event->key() != Qt::Key_Select || !target || target == this) return QWidget::keyPressEvent(event);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+  QCoreApplication::sendEvent(target, &press);
+}
+
+void MyApp::keyReleaseEvent(QKeyEvent *event) {
+  QWidget *target = QApplication::focusWidget();
+  if (event->key() != Qt::Key_Select || !target || target == this || event->isAutoRepeat())
+    return QWidget::keyReleaseEvent(event);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+  QCoreApplication::sendEvent(target, &release);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+namespace kestrel {
+
+class DesignScaler;
+class LoadingIndicator;
+class Navigator;
+class PreferenceStore;
+class ToastHost;
+
+// The application root: an empty box until the preference store is read, then the home screen
+// (the player once a playlist was chosen, else the playlists page) with the toast host and the
+// loading indicator over it.
+class MyApp : public QWidget {
+  Q_OBJECT
+ public:
+  explicit MyApp(QWidget *parent = nullptr);
+  ~MyApp() override;
+
+  bool isLoaded() const { return m_isLoaded; }
+  long long tvState() const { return m_tvState; }
+  Navigator *navigator() const { return m_navigator; }
+
+ Q_SIGNALS:
+  void loaded();
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void keyReleaseEvent(QKeyEvent *event) override;
+
+ private:
+  void initApp();
+  void build();
+  void chooseLanguage();
+
+  std::unique_ptr<DesignScaler> m_scaler;
+  std::shared_ptr<PreferenceStore> m_store;
+  bool m_isLoaded = false;
+  long long m_tvState = 0;
+  bool m_globalStarted = false;
+  Navigator *m_navigator = nullptr;
+  ToastHost *m_toasts = nullptr;
+  LoadingIndicator *m_loading = nullptr;
+};
+
+}  // namespace kestrel

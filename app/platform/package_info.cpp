@@ -1,0 +1,13 @@
+#include "platform/package_info.h"
+
+#include "common/qt_text.h"
+#include "platform/device_info.h"
+
+namespace kestrel {
+
+QString packageVersion() {
+  const std::string version = createDeviceInfo()->productVersion();
+  return qs(std::string_view(version).substr(0, version.find('+')));
+}
+
+}  // namespace kestrel

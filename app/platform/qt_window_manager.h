@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/window_manager.h"
+
+namespace kestrel {
+
+// The window manager over a Qt top-level widget. Without the system frame it also lets the
+// user resize the window from its edges and corners through the window system's own resize.
+class QtWindowManager final : public WindowManager {
+  Q_OBJECT
+ public:
+  explicit QtWindowManager(QWidget *window);
+
+  // The options the app starts with: no system title bar, 1280 x 764 and never smaller, centred
+  // on the screen under the pointer, not on top, transparent background, title "Kestrel"; then
+  // shown and focused.
+  void showWithStartOptions();
+
+  bool isFullScreen() override;
+  void setFullScreen(bool on) override;
+  void setTitleBarHidden() override;
+  bool isMaximized() override;
+  void maximize() override;
+  void unmaximize() override;
+  void minimize() override;
+  void setAlwaysOnTop(bool on) override;
+  void close() override;
+  void startDragging() override;
+
+  static constexpr int kStartWidth = 1280;
+  static constexpr int kStartHeight = 764;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  Qt::Edges edgesAt(const QPoint &globalPos) const;
+  void setFlag(Qt::WindowType flag, bool on);
+
+  QPointer<QWidget> m_window;
+  bool m_wasFullScreen = false;
+  bool m_resizeCursor = false;
+};
+
+}  // namespace kestrel

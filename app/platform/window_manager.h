@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+
+namespace kestrel {
+
+// Every operation on the native window goes through here, so screens never touch it directly
+// and tests can record what they ask for.
+class WindowManager : public QObject {
+  Q_OBJECT
+ public:
+  // The window manager of the running application; nullptr until one is installed.
+  static WindowManager *instance();
+  static void setInstance(WindowManager *manager);
+
+  ~WindowManager() override;
+
+  virtual bool isFullScreen() = 0;
+  virtual void setFullScreen(bool on) = 0;
+  // The system title bar stays hidden; the app draws its own window buttons.
+  virtual void setTitleBarHidden() = 0;
+  virtual bool isMaximized() = 0;
+  virtual void maximize() = 0;
+  virtual void unmaximize() = 0;
+  virtual void minimize() = 0;
+  virtual void setAlwaysOnTop(bool on) = 0;
+  virtual void close() = 0;
+  // Starts moving the window with the pointer; ignored while fullscreen.
+  virtual void startDragging() = 0;
+
+ Q_SIGNALS:
+  void enteredFullScreen();
+  void leftFullScreen();
+};
+
+}  // namespace kestrel

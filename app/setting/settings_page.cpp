@@ -1,0 +1,67 @@
+#include "setting/settings_page.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "common/design_scaler.h"
+#include "common/navigator.h"
+#include "common/qt_text.h"
+#include "common/theme.h"
+#include "controls/app_about_dialog.h"
+#include "controls/title_bar.h"
+#include "platform/package_info.h"
+#include "platform/url_launcher.h"
+#include "setting/setting_cell.h"
+#include "tool/toast.h"
+
+namespace kestrel {
+
+SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent), localizations(AppLocalizations::of()) {
+  setObjectName(QStringLiteral("settingsPage"));
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, QColor::fromRgba(theme::kSettingsBackground));
+  setPalette(p);
+
+  const DesignScaler &s = DesignScaler::current();
+  auto *column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(new TitleBar({qs(localizations->settingsTitle()), true, false, false, [this] { leave(); }}, this));
+
+  auto *scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  auto *list = new QWidget(scroll);
+  auto *rows = new QVBoxLayout(list);
+  rows->setContentsMargins(s.wi(30), 0, s.wi(30), 0);
+  rows->setSpacing(0);
+  rows->addSpacing(s.hi(10));
+  auto *privacy = new SettingCell(qs(localizations->privacyLabel()), [this] { openPrivacyPage(); }, list);
+  privacy->setObjectName(QStringLiteral("privacyCell"));
+  auto *about = new SettingCell(qs(localizations->aboutLabel()), [this] { showAboutDialog(); }, list);
+  about->setObjectName(QStringLiteral("aboutCell"));
+  rows->addWidget(privacy);
+  rows->addWidget(about);
+  rows->addStretch(1);
+  scroll->setWidget(list);
+  column->addWidget(scroll, 1);
+  setFocusProxy(privacy);
+}
+
+void SettingsPage::openPrivacyPage() {
+  if (!UrlLauncher::instance().launch(qs(localizations->privacyPageAddress()))) showToast(QStringLiteral("error"));
+}
+
+void SettingsPage::showAboutDialog() {
+  Navigator *navigator = Navigator::of(this);
+  if (!navigator) return;
+  navigator->showOverlay(new AppAboutDialog(packageVersion()), {});
+}
+
+void SettingsPage::leave() {
+  if (Navigator *navigator = Navigator::of(this)) navigator->popPage(this);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,51 @@
+#include "store/shared_preferences.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+#include <vector>
+
+#include "store/store_location.h"
+
+namespace kestrel {
+namespace {
+
+struct Opener {
+  std::shared_ptr<PreferenceStore> store;
+  bool opening = false;
+  std::vector<std::function<void(std::shared_ptr<PreferenceStore>)>> waiting;
+};
+
+Opener &opener() {
+  static Opener instance;
+  return instance;
+}
+
+}  // namespace
+
+void openSharedPreferences(std::function<void(std::shared_ptr<PreferenceStore>)> ready) {
+  Opener &o = opener();
+  if (o.store) {
+    QMetaObject::invokeMethod(
+        qApp, [ready = std::move(ready), store = o.store] { ready(store); }, Qt::QueuedConnection);
+    return;
+  }
+  o.waiting.push_back(std::move(ready));
+  if (o.opening) return;
+  o.opening = true;
+  QThreadPool::globalInstance()->start([] {
+    auto store = std::make_shared<PreferenceStore>(store_location::preferenceFile());
+    QMetaObject::invokeMethod(
+        qApp,
+        [store] {
+          Opener &state = opener();
+          state.store = store;
+          state.opening = false;
+          for (auto &callback : std::exchange(state.waiting, {})) callback(store);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+std::shared_ptr<PreferenceStore> sharedPreferencesIfOpen() { return opener().store; }
+
+}  // namespace kestrel

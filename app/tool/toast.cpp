@@ -1,0 +1,11 @@
+#include "tool/toast.h"
+
+#include "common/toast_host.h"
+
+namespace kestrel {
+
+void showToast(const QString &message) {
+  if (ToastHost *host = ToastHost::current()) host->show(message);
+}
+
+}  // namespace kestrel
