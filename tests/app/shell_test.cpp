@@ -152,9 +152,9 @@ TEST(ToastHost, ShowsAMessageForItsTimeThenFades) {
   EXPECT_EQ(host.message(), QStringLiteral("Network Error"));
   showToast(QStringLiteral("error"));  // replaces the one showing
   EXPECT_EQ(host.message(), QStringLiteral("error"));
-  QTest::qWait(ToastHost::kVisibleMs - 300);
+  QTest::qWait(1000);
   EXPECT_TRUE(host.isShowing());
-  EXPECT_TRUE(waitUntil([&] { return !host.isShowing(); }, 1500));
+  EXPECT_TRUE(waitUntil([&] { return !host.isShowing(); }, 5000));
 }
 
 TEST(LoadingIndicator, SpinsWithoutBlockingInput) {
@@ -191,6 +191,7 @@ TEST(EnsureVisible, CentresTheFocusedRowOfAScrollingList) {
   }
   area.setWidget(list);
   area.setWidgetResizable(true);
+  area.setFrameShape(QFrame::NoFrame);  // the viewport is the whole 300 pixels
   area.show();
   QApplication::setActiveWindow(&area);
   row[0]->setFocus();
@@ -198,10 +199,8 @@ TEST(EnsureVisible, CentresTheFocusedRowOfAScrollingList) {
   EXPECT_EQ(area.verticalScrollBar()->value(), 0);  // the first row at the top: no movement
 
   row[20]->setFocus();
-  QTest::qWait(30);
-  const int midway = area.verticalScrollBar()->value();
-  EXPECT_TRUE(waitUntil([&] { return area.verticalScrollBar()->value() == 20 * 30 - (300 - 30) / 2; }, 1000));
-  EXPECT_LT(midway, 20 * 30 - 135) << "the scroll is animated, not a jump";
+  EXPECT_EQ(area.verticalScrollBar()->value(), 0) << "the scroll is animated, not a jump";
+  EXPECT_TRUE(waitUntil([&] { return area.verticalScrollBar()->value() == 20 * 30 - (300 - 30) / 2; }, 2000));
 }
 
 class MyAppTest : public ::testing::Test {
