@@ -18,7 +18,8 @@ TvSettingPage::TvSettingPage(const QString &openedFrom, QWidget *parent) : QWidg
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   TitleBarConfig bar{QStringLiteral("Kestrel"), !isHome(), false, false, {}};
-  if (!isHome()) bar.onClose = [this] {
+  if (!isHome())
+    bar.onClose = [this] {
       if (Navigator *navigator = Navigator::of(this)) navigator->popPage(this);
     };
   m_titleBar = new TitleBar(bar, this);

@@ -22,12 +22,12 @@ void apply(QApplication &app) {
   p.setColor(QPalette::ToolTipText, Qt::white);
   app.setPalette(p);
   // Text fields: white label and cursor, a 1 pixel white underline while focused.
-  app.setStyleSheet(QStringLiteral(
-      "QLineEdit { background: transparent; color: white; border: none;"
-      " border-bottom: 1px solid rgba(255,255,255,120); selection-background-color: #045CA7; }"
-      "QLineEdit:focus { border-bottom: 1px solid white; }"
-      "QPushButton { color: white; background: transparent; border: none; padding: 4px 10px; }"
-      "QPushButton:focus { background: rgba(255,255,255,40); }"));
+  app.setStyleSheet(
+      QStringLiteral("QLineEdit { background: transparent; color: white; border: none;"
+                     " border-bottom: 1px solid rgba(255,255,255,120); selection-background-color: #045CA7; }"
+                     "QLineEdit:focus { border-bottom: 1px solid white; }"
+                     "QPushButton { color: white; background: transparent; border: none; padding: 4px 10px; }"
+                     "QPushButton:focus { background: rgba(255,255,255,40); }"));
 }
 
 }  // namespace kestrel::theme

@@ -64,9 +64,7 @@ void ToastHost::fade(double to) {
   m_animation->start();
 }
 
-void ToastHost::place() {
-  m_label->move((width() - m_label->width()) / 2, (height() - m_label->height()) / 2);
-}
+void ToastHost::place() { m_label->move((width() - m_label->width()) / 2, (height() - m_label->height()) / 2); }
 
 bool ToastHost::eventFilter(QObject *watched, QEvent *event) {
   if (watched == parent() && event->type() == QEvent::Resize) {

@@ -51,9 +51,9 @@ AppAboutDialog::AppAboutDialog(const QString &versionInfo, QWidget *parent) : QW
   column->addLayout(row);
 
   column->addSpacing(s.hi(5));
-  auto *product = text(qs(settings::kAboutTagline) + QStringLiteral(".\n") + qs(settings::kAboutAddress) +
-                           QStringLiteral("."),
-                       12, this);
+  auto *product =
+      text(qs(settings::kAboutTagline) + QStringLiteral(".\n") + qs(settings::kAboutAddress) + QStringLiteral("."), 12,
+           this);
   product->setObjectName(QStringLiteral("productText"));
   column->addWidget(product);
   column->addSpacing(s.hi(5));

@@ -49,7 +49,8 @@ EnsureVisible *EnsureVisible::forView(QAbstractItemView *view, double alignment)
   helper->m_view = view;
   view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   if (view->selectionModel())
-    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, helper, [helper] { helper->revealCurrent(); });
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, helper,
+            [helper] { helper->revealCurrent(); });
   return helper;
 }
 

@@ -58,8 +58,9 @@ QToolButton *TitleBar::addButton(const char *name, std::function<void()> action)
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::NoFocus);  // remote keys stay with the page
-  button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
-                                       "QToolButton:hover { background: rgba(255,255,255,40); }"));
+  button->setStyleSheet(
+      QStringLiteral("QToolButton { border: none; background: transparent; }"
+                     "QToolButton:hover { background: rgba(255,255,255,40); }"));
   connect(button, &QToolButton::clicked, this, std::move(action));
   m_layout->addWidget(button);
   return button;

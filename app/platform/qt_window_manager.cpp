@@ -119,8 +119,8 @@ bool QtWindowManager::eventFilter(QObject *watched, QEvent *event) {
     const bool diagonalA = edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge);
     const bool diagonalB = edges == (Qt::TopEdge | Qt::RightEdge) || edges == (Qt::BottomEdge | Qt::LeftEdge);
     if (edges) {
-      m_window->setCursor(diagonalA   ? Qt::SizeFDiagCursor
-                          : diagonalB ? Qt::SizeBDiagCursor
+      m_window->setCursor(diagonalA                                  ? Qt::SizeFDiagCursor
+                          : diagonalB                                ? Qt::SizeBDiagCursor
                           : (edges & (Qt::LeftEdge | Qt::RightEdge)) ? Qt::SizeHorCursor
                                                                      : Qt::SizeVerCursor);
       m_resizeCursor = true;

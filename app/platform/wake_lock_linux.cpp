@@ -15,7 +15,8 @@ class DbusWakeLock final : public WakeLock {
     if (m_cookie) return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
-    QDBusInterface screenSaver(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+    QDBusInterface screenSaver(QStringLiteral("org.freedesktop.ScreenSaver"),
+                               QStringLiteral("/org/freedesktop/ScreenSaver"),
                                QStringLiteral("org.freedesktop.ScreenSaver"), bus);
     if (!screenSaver.isValid()) return;
     const QDBusReply<uint> reply =
@@ -25,7 +26,8 @@ class DbusWakeLock final : public WakeLock {
 
   void disable() override {
     if (!m_cookie) return;
-    QDBusInterface screenSaver(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+    QDBusInterface screenSaver(QStringLiteral("org.freedesktop.ScreenSaver"),
+                               QStringLiteral("/org/freedesktop/ScreenSaver"),
                                QStringLiteral("org.freedesktop.ScreenSaver"), QDBusConnection::sessionBus());
     if (screenSaver.isValid()) screenSaver.call(QStringLiteral("UnInhibit"), m_cookie);
     m_cookie = 0;

@@ -11,7 +11,10 @@
 namespace kestrel {
 
 SettingCell::SettingCell(const QString &cellText, std::function<void()> tapAction, QWidget *parent)
-    : QWidget(parent), m_text(new QLabel(cellText, this)), m_chevron(new QLabel(this)), m_tapAction(std::move(tapAction)) {
+    : QWidget(parent),
+      m_text(new QLabel(cellText, this)),
+      m_chevron(new QLabel(this)),
+      m_tapAction(std::move(tapAction)) {
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
   m_text->setStyleSheet(QStringLiteral("color: white;"));

@@ -38,9 +38,11 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent), localizations(App
   rows->setContentsMargins(s.wi(30), 0, s.wi(30), 0);
   rows->setSpacing(0);
   rows->addSpacing(s.hi(10));
-  auto *privacy = new SettingCell(qs(localizations->privacyLabel()), [this] { openPrivacyPage(); }, list);
+  auto *privacy = new SettingCell(
+      qs(localizations->privacyLabel()), [this] { openPrivacyPage(); }, list);
   privacy->setObjectName(QStringLiteral("privacyCell"));
-  auto *about = new SettingCell(qs(localizations->aboutLabel()), [this] { showAboutDialog(); }, list);
+  auto *about = new SettingCell(
+      qs(localizations->aboutLabel()), [this] { showAboutDialog(); }, list);
   about->setObjectName(QStringLiteral("aboutCell"));
   rows->addWidget(privacy);
   rows->addWidget(about);

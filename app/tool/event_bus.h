@@ -53,9 +53,8 @@ class EventBus {
 
   template <typename Event>
   [[nodiscard]] Subscription subscribe(std::function<void(const Event &)> handler) {
-    return add(typeid(Event), [handler = std::move(handler)](const std::any &event) {
-      handler(std::any_cast<const Event &>(event));
-    });
+    return add(typeid(Event),
+               [handler = std::move(handler)](const std::any &event) { handler(std::any_cast<const Event &>(event)); });
   }
 
   template <typename Event>

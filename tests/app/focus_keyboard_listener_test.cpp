@@ -85,7 +85,9 @@ TEST(FocusKeyboardListener, KeySequences) {
        {},
        {}},
       {"a long press, then releasing the still-held key after a repeat reports a short press",
-       {{0, Down, Select, Handled}, {500, Down, Select, Handled}, {533, Down, Select, Handled},
+       {{0, Down, Select, Handled},
+        {500, Down, Select, Handled},
+        {533, Down, Select, Handled},
         {560, Up, Select, Handled}},
        true,
        {{560, Select}},
@@ -114,7 +116,8 @@ TEST(FocusKeyboardListener, IgnoredKeysTravelOnToTheRow) {
     std::vector<int> seen;
     void keyPressEvent(QKeyEvent *e) override { seen.push_back(e->key()); }
   } row;
-  FocusKeyboardListener listener(&row, [](int key) { return key == Qt::Key_Up ? KeyResult::Handled : KeyResult::Ignored; });
+  FocusKeyboardListener listener(&row,
+                                 [](int key) { return key == Qt::Key_Up ? KeyResult::Handled : KeyResult::Ignored; });
   for (int key : {Qt::Key_Up, Qt::Key_Down}) {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
     QCoreApplication::sendEvent(&row, &event);

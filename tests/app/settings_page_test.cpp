@@ -95,8 +95,9 @@ TEST_F(SettingsPageTest, AboutDialogShowsVersionAndProductTextAndClosesOnAnOutsi
   EXPECT_EQ(navigator->topPage(), page);
 
   auto *bar = page->findChild<TitleBar *>();
-  bar->findChild<QWidget *>(QStringLiteral("closeButton"))->metaObject()->invokeMethod(
-      bar->findChild<QWidget *>(QStringLiteral("closeButton")), "click");
+  bar->findChild<QWidget *>(QStringLiteral("closeButton"))
+      ->metaObject()
+      ->invokeMethod(bar->findChild<QWidget *>(QStringLiteral("closeButton")), "click");
   EXPECT_EQ(navigator->depth(), 1) << "close leaves the page, not the window";
 }
 

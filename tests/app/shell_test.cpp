@@ -18,6 +18,8 @@
 #include "controls/ensure_visible.h"
 #include "global.h"
 #include "my_app.h"
+#include "setting/setting_cell.h"
+#include "setting/settings_page.h"
 #include "store/pref_keys.h"
 #include "store/shared_preferences.h"
 #include "support.h"
@@ -252,6 +254,19 @@ TEST_F(MyAppTest, ResizingKeepsTheHomeScreenAndFollowsTheWidth) {
   EXPECT_NEAR(DesignScaler::current().designSize().width(), 2560.0 / 1080 * 300, 1e-9);
   EXPECT_EQ(app.navigator()->topPage(), home);
   EXPECT_EQ(app.navigator()->geometry(), QRect(0, 0, 2560, 1080));
+}
+
+TEST_F(MyAppTest, SelectActivatesTheFocusedControl) {
+  MyApp app;
+  app.resize(1280, 764);
+  app.show();
+  QApplication::setActiveWindow(&app);
+  ASSERT_TRUE(waitUntil([&] { return app.isLoaded(); }));
+  app.navigator()->push(new SettingsPage);
+  auto *about = app.navigator()->topPage()->findChild<SettingCell *>(QStringLiteral("aboutCell"));
+  about->setFocus();
+  QTest::keyClick(about, Qt::Key_Select);
+  EXPECT_EQ(app.navigator()->overlayCount(), 1) << "Select opened the about dialog";
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST_F(TitleBarTest, PlayerBarTogglesFullScreenAndHidesInIt) {
   EXPECT_TRUE(TitleBarStateModel::instance().isFullScreen());
   EXPECT_FALSE(bar->isVisible());
   EXPECT_EQ(wm.calls, (std::vector<QString>{QStringLiteral("isFullScreen"), QStringLiteral("setFullScreen(true)"),
-                                             QStringLiteral("setTitleBarHidden")}));
+                                            QStringLiteral("setTitleBarHidden")}));
   wm.setFullScreen(false);  // Escape or the menu's button: the window event brings the bar back
   EXPECT_FALSE(TitleBarStateModel::instance().isFullScreen());
   EXPECT_TRUE(bar->isVisible());
