@@ -1,30 +1,354 @@
 #include "atv/tv_setting_page.h"
 
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include "atv/channel_list_add_page.h"
+#include "atv/channel_list_edit_page.h"
+#include "atv/form_widgets.h"
+#include "atv/tv_player.h"
+#include "common/design_scaler.h"
 #include "common/navigator.h"
+#include "common/qt_text.h"
 #include "common/theme.h"
+#include "controls/focus_keyboard_listener.h"
 #include "controls/title_bar.h"
+#include "models/my_channel_list_variant.h"
+#include "playlist/playlist_sources.h"
+#include "store/channel_store.h"
+#include "store/pref_keys.h"
+#include "store/shared_preferences.h"
+#include "tool/cipher.h"
+#include "tool/event_bus.h"
+#include "tool/toast.h"
 
 namespace kestrel {
+namespace {
 
-TvSettingPage::TvSettingPage(const QString &openedFrom, QWidget *parent) : QWidget(parent), m_openedFrom(openedFrom) {
+// A playlist row: a full-width button that also opens its actions on a long mouse press.
+class PlaylistRow : public QPushButton {
+ public:
+  PlaylistRow(const QString &name, std::function<void()> longPress, QWidget *parent)
+      : QPushButton(name, parent), m_longPress(std::move(longPress)) {
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(FocusKeyboardListener::kLongPressMs);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+      m_longPressed = true;
+      setDown(false);
+      m_longPress();
+    });
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent *event) override {
+    m_longPressed = false;
+    if (event->button() == Qt::LeftButton) m_timer.start();
+    QPushButton::mousePressEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent *event) override {
+    m_timer.stop();
+    if (m_longPressed) {  // the long press took it: no click
+      event->accept();
+      return;
+    }
+    QPushButton::mouseReleaseEvent(event);
+  }
+
+ private:
+  std::function<void()> m_longPress;
+  QTimer m_timer;
+  bool m_longPressed = false;
+};
+
+}  // namespace
+
+TvSettingPage::TvSettingPage(const QString &openedFrom, QWidget *parent)
+    : QWidget(parent), m_openedFrom(openedFrom), localizations(AppLocalizations::of()) {
   setObjectName(QStringLiteral("tvSettingPage"));
-  setFocusPolicy(Qt::StrongFocus);
   setAutoFillBackground(true);
   QPalette p = palette();
   p.setColor(QPalette::Window, QColor::fromRgba(theme::kPageBackground));
   setPalette(p);
+
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
   TitleBarConfig bar{QStringLiteral("Kestrel"), !isHome(), false, false, {}};
-  if (!isHome())
-    bar.onClose = [this] {
+  if (!isHome()) bar.onClose = [this] {
       if (Navigator *navigator = Navigator::of(this)) navigator->popPage(this);
     };
   m_titleBar = new TitleBar(bar, this);
   column->addWidget(m_titleBar);
-  column->addStretch(1);
+
+  auto *scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setFocusPolicy(Qt::NoFocus);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  m_list = new QWidget(scroll);
+  m_rows = new QVBoxLayout(m_list);
+  const DesignScaler &s = DesignScaler::current();
+  m_rows->setContentsMargins(s.wi(30), 0, s.wi(30), 0);
+  m_rows->setSpacing(s.hi(4));
+  scroll->setWidget(m_list);
+  column->addWidget(scroll, 1);
+
+  initAll();
+}
+
+TvSettingPage::~TvSettingPage() = default;
+
+void TvSettingPage::initAll() {
+  openSharedPreferences([self = QPointer<TvSettingPage>(this)](std::shared_ptr<PreferenceStore> store) {
+    if (!self) return;
+    self->preferences = std::move(store);
+    // Home mode: the device registration and the update check start here.
+    self->getMyChannelLists();
+  });
+}
+
+void TvSettingPage::getMyChannelLists() {
+  try {
+    m_lists = channel_store::readMyChannelLists(*preferences);
+  } catch (const std::exception &) {
+    return;  // stored playlists that cannot be read: the page stays as its bare background
+  }
+  m_started = true;
+  rebuild();
+  Q_EMIT started();
+}
+
+void TvSettingPage::saveMyChannelLists() { channel_store::writeMyChannelLists(*preferences, m_lists); }
+
+void TvSettingPage::rebuild() {
+  QWidget *focused = focusWidget();
+  const int focusedRow = focused ? focused->property("row").toInt() : -1;
+  const bool addFocused = focused && focused == m_addButton;
+  while (QLayoutItem *item = m_rows->takeAt(0)) {
+    if (QWidget *w = item->widget()) w->deleteLater();
+    delete item;
+  }
+  const DesignScaler &s = DesignScaler::current();
+  if (m_lists.empty()) m_rows->addSpacing(s.hi(30));
+  m_rows->addWidget(buildAdd());
+  QWidget *restore = addFocused ? m_addButton.data() : nullptr;
+  for (int i = 0; i < static_cast<int>(m_lists.size()); ++i) {
+    QWidget *row = buildMyChannelListCell(i, m_lists[static_cast<size_t>(i)]);
+    m_rows->addWidget(row);
+    if (i == focusedRow) restore = row;
+  }
+  m_rows->addSpacing(s.hi(10));
+  m_rows->addStretch(1);
+  if (!restore && focusedRow >= 0 && !m_lists.empty())
+    restore = m_rows->itemAt(m_rows->count() - 3)->widget();  // the row above a deleted last row
+  if (!restore) restore = m_addButton;
+  setFocusProxy(restore);
+  if (restore && (hasFocus() || !focused || isAncestorOf(focused))) restore->setFocus();
+}
+
+QWidget *TvSettingPage::buildAdd() {
+  const DesignScaler &s = DesignScaler::current();
+  auto *block = new QWidget(m_list);
+  auto *column = new QVBoxLayout(block);
+  column->setContentsMargins(0, s.hi(6), 0, s.hi(6));
+  column->setSpacing(s.hi(2));
+  auto *button = new QToolButton(block);
+  button->setObjectName(QStringLiteral("addButton"));
+  button->setText(QStringLiteral("+"));
+  button->setFocusPolicy(Qt::StrongFocus);
+  button->setCursor(Qt::PointingHandCursor);
+  const int size = s.spi(28);
+  button->setFixedSize(size, size);
+  QFont plus = button->font();
+  plus.setPixelSize(std::max(1, s.spi(22)));
+  button->setFont(plus);
+  button->setStyleSheet(QStringLiteral("QToolButton { color: white; background: transparent; border: none; }"
+                                       "QToolButton:focus, QToolButton:hover { color: #36A0FA; }"));
+  connect(button, &QToolButton::clicked, this, &TvSettingPage::openAddPage);
+  auto *label = new QLabel(qs(localizations->addPlayList()), block);
+  label->setObjectName(QStringLiteral("addLabel"));
+  label->setStyleSheet(QStringLiteral("color: white;"));
+  QFont text = label->font();
+  text.setPixelSize(std::max(1, s.spi(10)));
+  label->setFont(text);
+  column->addWidget(button, 0, Qt::AlignHCenter);
+  column->addWidget(label, 0, Qt::AlignHCenter);
+  m_addButton = button;
+  return block;
+}
+
+QWidget *TvSettingPage::buildMyChannelListCell(int index, const MyChannelList &record) {
+  const DesignScaler &s = DesignScaler::current();
+  auto *row = new PlaylistRow(qs(record.name.value_or(std::string())), [this, index] {
+    showMenu(index, m_lists[static_cast<size_t>(index)]);
+  }, m_list);
+  row->setObjectName(QStringLiteral("playlistRow%1").arg(index));
+  row->setProperty("row", index);
+  row->setFocusPolicy(Qt::StrongFocus);
+  row->setMinimumHeight(s.hi(26));
+  QFont f = row->font();
+  f.setPixelSize(std::max(1, s.spi(12)));
+  row->setFont(f);
+  row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: white; background: #033662; border: none;"
+                                    " padding: 0 12px; }"
+                                    "QPushButton:focus, QPushButton:hover { background: #036BC4; }"));
+  connect(row, &QPushButton::clicked, this, [this, index] { changeChannelList(m_lists[static_cast<size_t>(index)]); });
+  new FocusKeyboardListener(
+      row, [this, index](int key) { return onKeyPressed(key, m_lists[static_cast<size_t>(index)]); },
+      [this, index](int key) { return onKeyLongPressed(key, index); });
+  return row;
+}
+
+KeyResult TvSettingPage::onKeyPressed(int key, const MyChannelList &record) {
+  if (key != FocusKeyboardListener::kSelectKey) return KeyResult::Ignored;
+  changeChannelList(record);
+  return KeyResult::Handled;
+}
+
+KeyResult TvSettingPage::onKeyLongPressed(int key, int index) {
+  if (key != FocusKeyboardListener::kSelectKey || index >= static_cast<int>(m_lists.size())) return KeyResult::Ignored;
+  showMenu(index, m_lists[static_cast<size_t>(index)]);
+  return KeyResult::Handled;
+}
+
+void TvSettingPage::keyPressEvent(QKeyEvent *event) {
+  if (moveFocusWithArrows(this, event->key())) return;
+  QWidget::keyPressEvent(event);
+}
+
+void TvSettingPage::openAddPage() {
+  if (!m_started) return;
+  if (static_cast<int>(m_lists.size()) >= kPlaylistLimit) {
+    showToast(qs(localizations->playListLimit()));
+    return;
+  }
+  Navigator *navigator = Navigator::of(this);
+  if (!navigator) return;
+  navigator->push(new ChannelListAddPage, [self = QPointer<TvSettingPage>(this)](const QVariant &result) {
+    if (!self || !result.canConvert<MyChannelList>()) return;
+    self->m_lists.push_back(result.value<MyChannelList>());
+    self->saveMyChannelLists();
+    self->rebuild();
+  });
+}
+
+// Rename and Delete for one row. The dialog closes after a saved rename or a delete, so it never
+// acts on a position that now holds another playlist.
+void TvSettingPage::showMenu(int index, const MyChannelList &record) {
+  Navigator *navigator = Navigator::of(this);
+  if (!navigator || m_menu) return;
+  const DesignScaler &s = DesignScaler::current();
+  auto *dialog = new QWidget;
+  dialog->setObjectName(QStringLiteral("playlistMenu"));
+  dialog->setAutoFillBackground(true);
+  QPalette p = dialog->palette();
+  p.setColor(QPalette::Window, QColor::fromRgba(theme::kDialogBackground));
+  dialog->setPalette(p);
+  auto *column = new QVBoxLayout(dialog);
+  column->setContentsMargins(s.wi(10), s.hi(8), s.wi(10), s.hi(8));
+  column->setSpacing(s.hi(4));
+  auto *rename = new FormButton(qs(localizations->renameLabel()), dialog);
+  rename->setObjectName(QStringLiteral("renameButton"));
+  auto *remove = new FormButton(qs(localizations->deleteLabel()), dialog);
+  remove->setObjectName(QStringLiteral("deleteButton"));
+  rename->setMinimumWidth(s.wi(90));
+  column->addWidget(rename);
+  column->addWidget(remove);
+  dialog->setFocusProxy(rename);
+
+  connect(rename, &QPushButton::clicked, this, [this, index, record] {
+    Navigator *nav = Navigator::of(this);
+    if (!nav) return;
+    nav->push(new ChannelListEditPage(record), [self = QPointer<TvSettingPage>(this), index](const QVariant &result) {
+      if (!self || !result.canConvert<MyChannelList>() || index >= static_cast<int>(self->m_lists.size())) return;
+      self->m_lists[static_cast<size_t>(index)] = result.value<MyChannelList>();
+      self->saveMyChannelLists();
+      if (self->m_menu) Navigator::of(self)->closeOverlay(self->m_menu);
+      self->rebuild();
+    });
+  });
+  connect(remove, &QPushButton::clicked, this, [this, index] {
+    if (index < static_cast<int>(m_lists.size())) {
+      m_lists.erase(m_lists.begin() + index);
+      saveMyChannelLists();
+    }
+    if (m_menu) Navigator::of(this)->closeOverlay(m_menu);
+    rebuild();
+  });
+  m_menu = dialog;
+  navigator->showOverlay(dialog, {});
+  auto escape = [this](int key) {
+    if (key != Qt::Key_Escape || !m_menu) return KeyResult::Ignored;
+    Navigator::of(this)->closeOverlay(m_menu);
+    return KeyResult::Handled;
+  };
+  new FocusKeyboardListener(rename, escape);
+  new FocusKeyboardListener(remove, escape);
+}
+
+void TvSettingPage::changeChannelList(const MyChannelList &record) {
+  if (m_switching) return;
+  m_switching = true;
+  m_currentAddress = qs(record.url.value_or(std::string()));
+  QPointer<TvSettingPage> self(this);
+  if (record.from == kFromUrl) {
+    playlist_sources::fetchWithMessages(m_currentAddress, *localizations, [self, record](std::string content) {
+      if (self) self->applyContent(record, std::move(content));
+    });
+  } else {
+    applyContent(record, playlist_sources::readSavedCopy(m_currentAddress, *localizations));
+  }
+}
+
+void TvSettingPage::applyContent(const MyChannelList &record, std::string content) {
+  m_content = std::move(content);
+  if (m_content.empty()) return endSwitch(false);
+  if (!getChannels(m_content)) return endSwitch(false);
+  const std::string url = pref_keys::key(pref_keys::kUrl);
+  const std::string stored = pref_keys::key(pref_keys::kContent);
+  if (record.from == kFromUrl) {
+    preferences->setString(url, aesEncode(toUtf8(m_currentAddress)));
+    preferences->setString(stored, aesEncode(m_content));
+  } else {
+    preferences->remove(url);
+    preferences->remove(stored);
+  }
+  endSwitch(true);
+  if (isHome())
+    push();
+  else
+    pop();
+}
+
+bool TvSettingPage::getChannels(const std::string &content) {
+  m_currentGroups = parsePlaylist(content, localizations->undefinedGroup());
+  if (m_currentGroups.empty()) {
+    showToast(qs(localizations->getChannelsFailed()));
+    return false;
+  }
+  channel_store::storeGroupsInUse(*preferences, m_currentGroups.json);
+  return true;
+}
+
+void TvSettingPage::endSwitch(bool succeeded) {
+  m_switching = false;
+  Q_EMIT switchFinished(succeeded);
+}
+
+void TvSettingPage::push() {
+  preferences->setInt(pref_keys::key(pref_keys::kTvState), 1);
+  if (Navigator *navigator = Navigator::of(this)) navigator->replace(new TvPlayer);
+}
+
+void TvSettingPage::pop() {
+  eventBus().publish(ChannelListsChangedEvent{});
+  if (Navigator *navigator = Navigator::of(this)) navigator->popPage(this);
 }
 
 }  // namespace kestrel

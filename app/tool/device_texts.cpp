@@ -40,3 +40,15 @@ std::string newUuidV1Hex() {
 }
 
 }  // namespace kestrel
+
+namespace kestrel {
+
+std::string newUuidV1Text() {
+  uuid_t uuid;
+  uuid_generate_time(uuid);
+  char text[37];
+  uuid_unparse_lower(uuid, text);
+  return text;
+}
+
+}  // namespace kestrel

@@ -21,4 +21,7 @@ std::string getPackageNumber(const DeviceInfo &device);
 // A new version-1 UUID as 32 lowercase hex digits without dashes.
 std::string newUuidV1Hex();
 
+// A new version-1 UUID in its standard text form (8-4-4-4-12 lowercase hex digits).
+std::string newUuidV1Text();
+
 }  // namespace kestrel

@@ -1,0 +1,138 @@
+#include "atv/channel_list_add_page.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "atv/form_widgets.h"
+#include "common/design_scaler.h"
+#include "common/navigator.h"
+#include "common/qt_text.h"
+#include "common/theme.h"
+#include "controls/title_bar.h"
+#include "models/my_channel_list_variant.h"
+#include "playlist/playlist_sources.h"
+#include "tool/toast.h"
+
+namespace kestrel {
+
+ChannelListAddPage::ChannelListAddPage(QWidget *parent) : QWidget(parent), localizations(AppLocalizations::of()) {
+  setObjectName(QStringLiteral("channelListAddPage"));
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, QColor::fromRgba(theme::kPageBackground));
+  setPalette(p);
+  const DesignScaler &s = DesignScaler::current();
+
+  auto *column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(new TitleBar({qs(localizations->addPlayList()), true, false, false, [this] { leave(); }}, this));
+
+  auto *form = new QVBoxLayout;
+  form->setContentsMargins(s.wi(40), s.hi(10), s.wi(40), 0);
+  form->setSpacing(s.hi(8));
+  m_nameCell = new ListCell(qs(localizations->nameLabel()), qs(localizations->nameHint()), this);
+  m_urlCell = new ListCell(qs(localizations->urlLabel()), qs(localizations->urlHint()), this);
+  auto *done = new FormButton(qs(localizations->doneButton()), this);
+  done->setObjectName(QStringLiteral("doneButton"));
+  auto *orLabel = new QLabel(qs(localizations->orSeparator()), this);
+  orLabel->setAlignment(Qt::AlignCenter);
+  orLabel->setStyleSheet(QStringLiteral("color: white;"));
+  auto *fromFile = new FormButton(qs(localizations->addFromFile()), this);
+  fromFile->setObjectName(QStringLiteral("addFromFileButton"));
+  form->addWidget(m_nameCell);
+  form->addWidget(m_urlCell);
+  form->addWidget(done);
+  form->addWidget(orLabel);
+  form->addWidget(fromFile);
+  form->addStretch(1);
+  column->addLayout(form, 1);
+
+  connect(done, &QPushButton::clicked, this, &ChannelListAddPage::addFromUrl);
+  connect(fromFile, &QPushButton::clicked, this, &ChannelListAddPage::addFromFile);
+  // Enter in a field moves on, as a remote's Down would.
+  connect(nameField(), &QLineEdit::returnPressed, urlField(), [this] { urlField()->setFocus(); });
+  connect(urlField(), &QLineEdit::returnPressed, done, [done] { done->setFocus(); });
+  setFocusProxy(nameField());
+}
+
+QLineEdit *ChannelListAddPage::nameField() const { return m_nameCell->field(); }
+QLineEdit *ChannelListAddPage::urlField() const { return m_urlCell->field(); }
+
+bool ChannelListAddPage::takeName() {
+  const QString name = nameField()->text().trimmed();
+  if (name.isEmpty()) {
+    showToast(qs(localizations->nameCanNotBeNull()));
+    return false;
+  }
+  m_name = name;
+  return true;
+}
+
+void ChannelListAddPage::addFromUrl() {
+  if (m_adding || !takeName()) return;
+  const QString address = urlField()->text().trimmed();
+  if (address.isEmpty()) {
+    showToast(qs(localizations->urlCanNotBeNull()));
+    return;
+  }
+  m_address = address;
+  m_adding = true;
+  playlist_sources::fetchWithMessages(m_address, *localizations,
+                                      [self = QPointer<ChannelListAddPage>(this)](std::string content) {
+                                        if (!self) return;
+                                        self->m_content = std::move(content);
+                                        if (self->m_content.empty() || !self->getChannels()) return self->finish(false);
+                                        self->finish(true);
+                                        self->channelListAddFromUrl(self->m_address);
+                                      });
+}
+
+void ChannelListAddPage::addFromFile() {
+  if (m_adding || !takeName()) return;
+  m_adding = true;
+  playlist_sources::pickFile(*localizations, [self = QPointer<ChannelListAddPage>(this)](playlist_sources::PickedFile picked) {
+    if (!self) return;
+    self->m_content = std::move(picked.content);
+    self->m_pickedPath = picked.path;
+    if (self->m_content.empty() || !self->getChannels()) return self->finish(false);
+    const std::optional<QString> copy = playlist_sources::savem3uFile(self->m_pickedPath);
+    if (!copy) return self->finish(false);  // the copy could not be written: nothing is saved
+    self->finish(true);
+    self->channelListAddFromFile(*copy);
+  });
+}
+
+bool ChannelListAddPage::getChannels() {
+  m_groups = parsePlaylist(m_content, localizations->undefinedGroup());
+  if (m_groups.empty()) showToast(qs(localizations->getChannelsFailed()));
+  return !m_groups.empty();
+}
+
+void ChannelListAddPage::finish(bool succeeded) {
+  m_adding = false;
+  Q_EMIT addFinished(succeeded);
+}
+
+void ChannelListAddPage::channelListAddFromUrl(const QString &address) {
+  const MyChannelList record{toUtf8(m_name), toUtf8(address), std::string(kFromUrl)};
+  if (Navigator *navigator = Navigator::of(this)) navigator->popPage(this, QVariant::fromValue(record));
+}
+
+void ChannelListAddPage::channelListAddFromFile(const QString &path) {
+  const MyChannelList record{toUtf8(m_name), toUtf8(path), std::string(kFromFile)};
+  if (Navigator *navigator = Navigator::of(this)) navigator->popPage(this, QVariant::fromValue(record));
+}
+
+void ChannelListAddPage::leave() {
+  if (Navigator *navigator = Navigator::of(this)) navigator->popPage(this);
+}
+
+void ChannelListAddPage::keyPressEvent(QKeyEvent *event) {
+  if (moveFocusWithArrows(this, event->key())) return;
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace kestrel

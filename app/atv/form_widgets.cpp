@@ -1,0 +1,60 @@
+#include "atv/form_widgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "common/design_scaler.h"
+
+namespace kestrel {
+
+ListCell::ListCell(const QString &label, const QString &hint, QWidget *parent)
+    : QWidget(parent), m_label(new QLabel(label, this)), m_field(new QLineEdit(this)) {
+  const DesignScaler &s = DesignScaler::current();
+  auto *row = new QHBoxLayout(this);
+  row->setContentsMargins(0, s.hi(4), 0, s.hi(4));
+  m_label->setFixedWidth(s.wi(60));
+  m_label->setStyleSheet(QStringLiteral("color: white;"));
+  m_field->setPlaceholderText(hint);
+  m_field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  m_field->setStyleSheet(QStringLiteral(
+      "QLineEdit { background: transparent; color: white; border: none; border-bottom: 1px solid #DDDDDD;"
+      " selection-background-color: #045CA7; }"
+      "QLineEdit:focus { border-bottom: 1px solid white; }"));
+  QFont font = m_field->font();
+  font.setPixelSize(std::max(1, s.spi(12)));
+  m_field->setFont(font);
+  m_label->setFont(font);
+  row->addWidget(m_label);
+  row->addWidget(m_field, 1);
+}
+
+FormButton::FormButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {
+  const DesignScaler &s = DesignScaler::current();
+  setFocusPolicy(Qt::StrongFocus);
+  setCursor(Qt::PointingHandCursor);
+  setMinimumHeight(s.hi(24));
+  setStyleSheet(QStringLiteral("QPushButton { background: #757575; color: white; border: none; padding: 6px 16px; }"
+                               "QPushButton:focus, QPushButton:hover { background: #036BC4; }"));
+  QFont f = font();
+  f.setPixelSize(std::max(1, s.spi(11)));
+  setFont(f);
+}
+
+bool moveFocusWithArrows(QWidget *page, int key) {
+  if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
+  QWidget *current = page->focusWidget();
+  QWidget *next = current ? current : page;
+  // Walk the focus chain (a ring over the whole window) to the next focusable widget of the page.
+  for (int guard = 0; guard < 10000; ++guard) {
+    next = key == Qt::Key_Down ? next->nextInFocusChain() : next->previousInFocusChain();
+    if (!next || next == current || next == page) return false;
+    if (page->isAncestorOf(next) && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+      next->setFocus(key == Qt::Key_Down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,129 @@
+#include "playlist/playlist_sources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStandardPaths>
+
+#include "common/loading_indicator.h"
+#include "common/qt_text.h"
+#include "l10n/app_localizations.h"
+#include "platform/file_picker.h"
+#include "tool/device_texts.h"
+#include "tool/toast.h"
+#include "tool/utf8.h"
+
+namespace kestrel::playlist_sources {
+namespace {
+
+QString documentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
+// The whole file as bytes, or nothing when it cannot be read.
+std::optional<QByteArray> readBytes(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+void fetch(const QString &address, std::function<void(std::string)> done) {
+  auto *client = new QNetworkAccessManager;
+  QNetworkRequest request{QUrl(address)};
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  request.setMaximumRedirectsAllowed(5);
+  QNetworkReply *reply = client->get(request);
+  QObject::connect(reply, &QNetworkReply::finished, client, [client, reply, done = std::move(done)] {
+    std::string text;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::NoError && status == 200) {
+      const QByteArray body = reply->readAll();
+      text = utf8::toValid(std::string_view(body.constData(), static_cast<size_t>(body.size())));
+    }
+    reply->deleteLater();
+    client->deleteLater();
+    done(std::move(text));
+  });
+}
+
+void fetchWithMessages(const QString &address, const AppLocalizations &texts, std::function<void(std::string)> done) {
+  LoadingIndicator::showLoading();
+  const QString networkError = qs(texts.networkError());
+  fetch(address, [networkError, done = std::move(done)](std::string text) {
+    LoadingIndicator::dismiss();
+    if (text.empty()) showToast(networkError);
+    done(std::move(text));
+  });
+}
+
+void pickFile(const AppLocalizations &texts, std::function<void(PickedFile)> done) {
+  struct Messages {
+    QString onlyM3uOrTxt, tooLarge, contentNull, contentError;
+  } messages{qs(texts.onlySupportM3uOrTxt()), qs(texts.fileSizeTooLarge()), qs(texts.fileContentNull()),
+             qs(texts.fileContentError())};
+  FilePicker::instance().pickFile(
+      documentsFolder(), QStringLiteral("text"), {QStringLiteral("txt"), QStringLiteral("m3u")},
+      [messages, done = std::move(done)](std::optional<QString> picked) {
+        PickedFile result;
+        if (!picked) return done(result);  // cancelled: nothing to say
+        result.path = *picked;
+        // Anywhere in the path, as typed: a folder named "m3u" lets any file through.
+        if (!result.path.contains(QStringLiteral("txt")) && !result.path.contains(QStringLiteral("m3u"))) {
+          showToast(messages.onlyM3uOrTxt);
+          return done(result);
+        }
+        if (QFileInfo(result.path).size() > kMaxFileBytes) {
+          showToast(messages.tooLarge);
+          return done(result);
+        }
+        const std::optional<QByteArray> bytes = readBytes(result.path);
+        if (!bytes || !utf8::isValid(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size()))))
+          return done(result);  // not readable as UTF-8 text: the add ends quietly
+        result.content.assign(bytes->constData(), static_cast<size_t>(bytes->size()));
+        if (result.content.empty()) {
+          showToast(messages.contentNull);
+        } else if (result.content.find(',') == std::string::npos && result.content.find("://") == std::string::npos) {
+          showToast(messages.contentError);
+        }
+        done(std::move(result));
+      });
+}
+
+QString savedCopiesFolder() { return documentsFolder() + QStringLiteral("/m3ufiles"); }
+
+QString copyExtension(const QString &path) {
+  const QString name = QFileInfo(path).fileName();
+  const qsizetype dot = name.lastIndexOf(u'.');
+  return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+std::optional<QString> savem3uFile(const QString &path) {
+  const QString folder = savedCopiesFolder();
+  if (!QDir().mkpath(folder)) return std::nullopt;
+  const std::optional<QByteArray> bytes = readBytes(path);
+  if (!bytes) return std::nullopt;
+  const QString extension = copyExtension(path);
+  const QString copy = folder + u'/' + qs(newUuidV1Text()) + (extension.isEmpty() ? QString() : u'.' + extension);
+  QFile file(copy);
+  if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.flush()) {
+    file.remove();
+    return std::nullopt;
+  }
+  return copy;
+}
+
+std::string readSavedCopy(const QString &path, const AppLocalizations &texts) {
+  const std::optional<QByteArray> bytes = readBytes(path);
+  if (!bytes || !utf8::isValid(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())))) {
+    showToast(qs(texts.errorMessage()));
+    return {};
+  }
+  if (bytes->isEmpty()) showToast(qs(texts.fileContentNull()));
+  return std::string(bytes->constData(), static_cast<size_t>(bytes->size()));
+}
+
+}  // namespace kestrel::playlist_sources

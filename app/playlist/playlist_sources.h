@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace kestrel {
+
+class AppLocalizations;
+
+// Where playlist text comes from: web addresses, files the user picks, and the app's own saved
+// copies of them. Text is handed on as UTF-8 in std::string, ready for the parser and the store.
+namespace playlist_sources {
+
+inline constexpr qint64 kMaxFileBytes = 2 * 1024 * 1024;
+
+// GET with a fresh client: no headers of our own, no time-outs, at most 5 redirects. `done` gets
+// the body (malformed UTF-8 replaced by U+FFFD) for status 200, and "" for anything else.
+void fetch(const QString &address, std::function<void(std::string text)> done);
+
+// The same for the pages: the loading indicator while it runs, and "Network Error" when the
+// result is "".
+void fetchWithMessages(const QString &address, const AppLocalizations &texts,
+                       std::function<void(std::string text)> done);
+
+struct PickedFile {
+  std::string content;  // "" when the pick or a check failed
+  QString path;         // the picked path, "" when none
+};
+// Lets the user pick a txt or m3u file in the documents folder and reads it, with the type,
+// size and content checks and their messages. A file with neither "," nor "://" is reported as
+// "File Content Error" but its text is still handed on.
+void pickFile(const AppLocalizations &texts, std::function<void(PickedFile)> done);
+
+// Copies the file's bytes into the saved-copies folder under a new name; the copy's full path,
+// or nothing when it could not be written.
+std::optional<QString> savem3uFile(const QString &path);
+
+// Reads a saved copy: "File Content Null" for an empty file, "Error" when it cannot be read as
+// UTF-8 text (then "").
+std::string readSavedCopy(const QString &path, const AppLocalizations &texts);
+
+// <documents>/m3ufiles
+QString savedCopiesFolder();
+
+// The extension of a saved copy: the text after the last "." of the file's name ("" for none).
+QString copyExtension(const QString &path);
+
+}  // namespace playlist_sources
+}  // namespace kestrel
