@@ -8,6 +8,7 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir data;
   qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  qputenv("HOME", data.path().toUtf8());  // the documents folder lies in here too
   qputenv("LC_ALL", "en_US.UTF-8");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,204 @@
+#include "playlist/playlist_sources.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "../support/http_server.h"
+#include "common/loading_indicator.h"
+#include "common/toast_host.h"
+#include "l10n/app_localizations_en.h"
+#include "l10n/app_localizations_zh.h"
+#include "platform/file_picker.h"
+#include "support.h"
+
+namespace kestrel {
+namespace {
+
+using testing::HttpServer;
+using testing::waitUntil;
+
+// Picks whatever path the test names, or cancels.
+class FakeFilePicker : public FilePicker {
+ public:
+  FakeFilePicker() { setInstance(this); }
+  ~FakeFilePicker() override { setInstance(nullptr); }
+  std::optional<QString> next;
+  QString startFolder;
+  QStringList extensions;
+  void pickFile(const QString &start, const QString &, const QStringList &exts,
+                std::function<void(std::optional<QString>)> done) override {
+    startFolder = start;
+    extensions = exts;
+    done(next);
+  }
+};
+
+class SourcesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root.resize(800, 600);
+    toasts = new ToastHost(&root);
+    new LoadingIndicator(&root);
+    QObject::connect(toasts, &ToastHost::shown, [this](const QString &m) { shown.push_back(m); });
+  }
+
+  std::string fetchQuietly(const QString &url) {
+    std::optional<std::string> result;
+    playlist_sources::fetch(url, [&](std::string text) { result = std::move(text); });
+    EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 10000)) << url.toStdString();
+    return result.value_or("(no answer)");
+  }
+
+  playlist_sources::PickedFile pick(const std::optional<QString> &path) {
+    picker.next = path;
+    std::optional<playlist_sources::PickedFile> result;
+    playlist_sources::pickFile(english, [&](playlist_sources::PickedFile f) { result = std::move(f); });
+    EXPECT_TRUE(result.has_value());
+    return result.value_or(playlist_sources::PickedFile{});
+  }
+
+  QString write(const QString &relative, const QByteArray &bytes) {
+    const QString path = dir.path() + u'/' + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+  }
+
+  QWidget root;
+  ToastHost *toasts;
+  std::vector<QString> shown;
+  AppLocalizationsEn english;
+  FakeFilePicker picker;
+  QTemporaryDir dir;
+  HttpServer server;
+};
+
+TEST_F(SourcesTest, WebAddressesAnswerTheBodyOfA200Only) {
+  server.answer("/list.m3u", {200, "A,http://x/1\n"});
+  server.answer("/empty", {200, ""});
+  server.answer("/nothing", {204, ""});
+  server.answer("/latin1", {200, "Caf\xE9,http://x\n"});
+  server.redirectChain(6, {200, "R,http://r\n"});
+  struct Case {
+    QString url;
+    std::string text;
+  } cases[] = {
+      {server.url(QStringLiteral("/list.m3u")), "A,http://x/1\n"},
+      {server.url(QStringLiteral("/empty")), ""},
+      {server.url(QStringLiteral("/nothing")), ""},
+      {server.url(QStringLiteral("/missing")), ""},  // 404
+      {server.url(QStringLiteral("/redirect/1")), "R,http://r\n"},
+      {server.url(QStringLiteral("/redirect/2")), "R,http://r\n"},
+      {server.url(QStringLiteral("/redirect/5")), "R,http://r\n"},
+      {server.url(QStringLiteral("/redirect/6")), ""},  // one too many
+      {server.url(QStringLiteral("/latin1")), "Caf\xEF\xBF\xBD,http://x\n"},
+      {QStringLiteral("http://127.0.0.1:1/refused"), ""},
+      {QStringLiteral("example.com/no-scheme.m3u"), ""},
+  };
+  for (const Case &c : cases) EXPECT_EQ(fetchQuietly(c.url), c.text) << c.url.toStdString();
+  EXPECT_TRUE(shown.empty()) << "the quiet fetch shows nothing";
+  for (const auto &request : server.requests) {
+    EXPECT_FALSE(request.headers.contains("authorization"));
+    EXPECT_FALSE(request.headers.contains("cookie"));
+  }
+}
+
+TEST_F(SourcesTest, PageFetchesShowNetworkErrorAndTheSpinner) {
+  server.answer("/empty", {200, ""});
+  server.answer("/ok", {200, "A,http://x\n"});
+  root.show();
+  for (const auto &[path, text, toast] : {std::tuple<QString, std::string, QString>{QStringLiteral("/empty"), "", QStringLiteral("Network Error")},
+                                          {QStringLiteral("/ok"), "A,http://x\n", QString()},
+                                          {QStringLiteral("/missing"), "", QStringLiteral("Network Error")}}) {
+    shown.clear();
+    std::optional<std::string> result;
+    playlist_sources::fetchWithMessages(server.url(path), english, [&](std::string t) { result = std::move(t); });
+    EXPECT_TRUE(LoadingIndicator::isLoading());
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 10000));
+    EXPECT_FALSE(LoadingIndicator::isLoading());
+    EXPECT_EQ(*result, text);
+    EXPECT_EQ(shown, toast.isEmpty() ? std::vector<QString>{} : std::vector<QString>{toast}) << path.toStdString();
+  }
+}
+
+TEST_F(SourcesTest, PickedFilesAreCheckedInOrder) {
+  QByteArray exact(2 * 1024 * 1024, ' ');
+  exact.replace(0, 12, "A,http://x\n ");
+  QByteArray tooBig = exact + " ";
+  struct Case {
+    QString path;
+    std::optional<QString> toast;
+    bool contentKept;
+  } cases[] = {
+      {write(QStringLiteral("exact.txt"), exact), std::nullopt, true},
+      {write(QStringLiteral("big.m3u"), tooBig), QStringLiteral("File Size Too Large"), false},
+      {write(QStringLiteral("mytxtfiles/list.dat"), "A,http://x\n"), std::nullopt, true},
+      {write(QStringLiteral("LIST.M3U"), "A,http://x\n"), QStringLiteral("Only Support M3u Or Txt"), false},
+      {write(QStringLiteral("empty.m3u"), ""), QStringLiteral("File Content Null"), false},
+      {write(QStringLiteral("blank.txt"), "  \n \n"), QStringLiteral("File Content Error"), true},
+      {write(QStringLiteral("bytes.txt"), "A\xFF,http://x\n"), std::nullopt, false},  // not UTF-8: quietly nothing
+  };
+  for (const Case &c : cases) {
+    shown.clear();
+    const playlist_sources::PickedFile picked = pick(c.path);
+    EXPECT_EQ(picked.path, c.path);
+    EXPECT_EQ(shown, c.toast ? std::vector<QString>{*c.toast} : std::vector<QString>{}) << c.path.toStdString();
+    EXPECT_EQ(!picked.content.empty(), c.contentKept) << c.path.toStdString();
+  }
+  EXPECT_EQ(picker.startFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  EXPECT_EQ(picker.extensions, (QStringList{QStringLiteral("txt"), QStringLiteral("m3u")}));
+
+  shown.clear();
+  const playlist_sources::PickedFile cancelled = pick(std::nullopt);
+  EXPECT_TRUE(cancelled.content.empty());
+  EXPECT_TRUE(cancelled.path.isEmpty());
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(SourcesTest, SavedCopiesKeepTheBytesUnderANewName) {
+  const QByteArray bytes = "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:-1,A\r\nhttp://x\r\n";
+  struct Case {
+    QString picked;
+    QString extension;  // what the copy's name ends in after the UUID
+  } cases[] = {
+      {write(QStringLiteral("Lists.M3U"), bytes), QStringLiteral(".M3U")},
+      {write(QStringLiteral("tv.lists/channels"), bytes), QString()},  // the folder's dot is not an extension
+      {write(QStringLiteral("a.b.txt"), bytes), QStringLiteral(".txt")},
+  };
+  const QRegularExpression uuid(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-1[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+  for (const Case &c : cases) {
+    const std::optional<QString> copy = playlist_sources::savem3uFile(c.picked);
+    ASSERT_TRUE(copy.has_value());
+    const QFileInfo info(*copy);
+    EXPECT_EQ(info.path(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/m3ufiles"));
+    const QString name = info.fileName();
+    ASSERT_TRUE(name.endsWith(c.extension)) << name.toStdString();
+    EXPECT_TRUE(uuid.match(name.chopped(c.extension.size())).hasMatch()) << name.toStdString();
+    QFile f(*copy);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+  }
+}
+
+TEST_F(SourcesTest, SavedCopiesThatCannotBeReadSayError) {
+  AppLocalizationsZh chinese;
+  const QString path = write(QStringLiteral("copy.m3u"), "A,http://x\n");
+  EXPECT_EQ(playlist_sources::readSavedCopy(path, english), "A,http://x\n");
+  EXPECT_TRUE(shown.empty());
+  QFile::remove(path);
+  EXPECT_EQ(playlist_sources::readSavedCopy(path, english), "");
+  EXPECT_EQ(playlist_sources::readSavedCopy(path, chinese), "");
+  EXPECT_EQ(playlist_sources::readSavedCopy(write(QStringLiteral("e.m3u"), ""), english), "");
+  EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("Error"), QStringLiteral("错误"), QStringLiteral("File Content Null")}));
+}
+
+}  // namespace
+}  // namespace kestrel
