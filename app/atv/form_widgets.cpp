@@ -1,6 +1,8 @@
 #include "atv/form_widgets.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -33,13 +35,35 @@ FormButton::FormButton(const QString &text, QWidget *parent) : QPushButton(text,
   const DesignScaler &s = DesignScaler::current();
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
+  activateOnEnter(this);
   setMinimumHeight(s.hi(24));
-  setStyleSheet(QStringLiteral("QPushButton { background: #757575; color: white; border: none; padding: 6px 16px; }"
-                               "QPushButton:focus, QPushButton:hover { background: #036BC4; }"));
+  setStyleSheet(
+      QStringLiteral("QPushButton { background: #757575; color: white; border: none; padding: 6px 16px; }"
+                     "QPushButton:focus, QPushButton:hover { background: #036BC4; }"));
   QFont f = font();
   f.setPixelSize(std::max(1, s.spi(11)));
   setFont(f);
 }
+
+namespace {
+
+class EnterActivates : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    static_cast<QAbstractButton *>(watched)->click();
+    return true;
+  }
+};
+
+}  // namespace
+
+void activateOnEnter(QAbstractButton *button) { button->installEventFilter(new EnterActivates(button)); }
 
 bool moveFocusWithArrows(QWidget *page, int key) {
   if (key != Qt::Key_Up && key != Qt::Key_Down) return false;

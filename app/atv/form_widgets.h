@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 
@@ -27,6 +28,9 @@ class FormButton : public QPushButton {
  public:
   explicit FormButton(const QString &text, QWidget *parent = nullptr);
 };
+
+// Lets Enter and Return activate `button` as Space does (Qt leaves them to dialogs' default buttons).
+void activateOnEnter(QAbstractButton *button);
 
 // Moves focus between the focusable widgets of `page` with the Up and Down keys; true when it did.
 bool moveFocusWithArrows(QWidget *page, int key);

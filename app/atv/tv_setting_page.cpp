@@ -80,7 +80,8 @@ TvSettingPage::TvSettingPage(const QString &openedFrom, QWidget *parent)
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   TitleBarConfig bar{QStringLiteral("Kestrel"), !isHome(), false, false, {}};
-  if (!isHome()) bar.onClose = [this] {
+  if (!isHome())
+    bar.onClose = [this] {
       if (Navigator *navigator = Navigator::of(this)) navigator->popPage(this);
     };
   m_titleBar = new TitleBar(bar, this);
@@ -168,8 +169,10 @@ QWidget *TvSettingPage::buildAdd() {
   QFont plus = button->font();
   plus.setPixelSize(std::max(1, s.spi(22)));
   button->setFont(plus);
-  button->setStyleSheet(QStringLiteral("QToolButton { color: white; background: transparent; border: none; }"
-                                       "QToolButton:focus, QToolButton:hover { color: #36A0FA; }"));
+  button->setStyleSheet(
+      QStringLiteral("QToolButton { color: white; background: transparent; border: none; }"
+                     "QToolButton:focus, QToolButton:hover { color: #36A0FA; }"));
+  activateOnEnter(button);
   connect(button, &QToolButton::clicked, this, &TvSettingPage::openAddPage);
   auto *label = new QLabel(qs(localizations->addPlayList()), block);
   label->setObjectName(QStringLiteral("addLabel"));
@@ -185,19 +188,21 @@ QWidget *TvSettingPage::buildAdd() {
 
 QWidget *TvSettingPage::buildMyChannelListCell(int index, const MyChannelList &record) {
   const DesignScaler &s = DesignScaler::current();
-  auto *row = new PlaylistRow(qs(record.name.value_or(std::string())), [this, index] {
-    showMenu(index, m_lists[static_cast<size_t>(index)]);
-  }, m_list);
+  auto *row = new PlaylistRow(
+      qs(record.name.value_or(std::string())), [this, index] { showMenu(index, m_lists[static_cast<size_t>(index)]); },
+      m_list);
   row->setObjectName(QStringLiteral("playlistRow%1").arg(index));
   row->setProperty("row", index);
   row->setFocusPolicy(Qt::StrongFocus);
+  activateOnEnter(row);
   row->setMinimumHeight(s.hi(26));
   QFont f = row->font();
   f.setPixelSize(std::max(1, s.spi(12)));
   row->setFont(f);
-  row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: white; background: #033662; border: none;"
-                                    " padding: 0 12px; }"
-                                    "QPushButton:focus, QPushButton:hover { background: #036BC4; }"));
+  row->setStyleSheet(
+      QStringLiteral("QPushButton { text-align: left; color: white; background: #033662; border: none;"
+                     " padding: 0 12px; }"
+                     "QPushButton:focus, QPushButton:hover { background: #036BC4; }"));
   connect(row, &QPushButton::clicked, this, [this, index] { changeChannelList(m_lists[static_cast<size_t>(index)]); });
   new FocusKeyboardListener(
       row, [this, index](int key) { return onKeyPressed(key, m_lists[static_cast<size_t>(index)]); },

@@ -5,10 +5,16 @@
 #include <QString>
 #include <QTest>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "platform/url_launcher.h"
 #include "platform/window_manager.h"
+
+// Readable QStrings in test failures.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 namespace kestrel::testing {
 

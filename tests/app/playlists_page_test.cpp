@@ -1,0 +1,370 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "../support/http_server.h"
+#include "atv/channel_list_add_page.h"
+#include "atv/channel_list_edit_page.h"
+#include "atv/tv_setting_page.h"
+#include "common/loading_indicator.h"
+#include "common/navigator.h"
+#include "common/qt_text.h"
+#include "common/toast_host.h"
+#include "l10n/app_localizations_en.h"
+#include "l10n/app_localizations_zh.h"
+#include "platform/file_picker.h"
+#include "store/channel_store.h"
+#include "store/pref_keys.h"
+#include "store/shared_preferences.h"
+#include "support.h"
+#include "tool/cipher.h"
+#include "tool/event_bus.h"
+
+namespace kestrel {
+namespace {
+
+using testing::HttpServer;
+using testing::waitUntil;
+
+class PickPath : public FilePicker {
+ public:
+  PickPath() { setInstance(this); }
+  ~PickPath() override { setInstance(nullptr); }
+  std::optional<QString> next;
+  int calls = 0;
+  void pickFile(const QString &, const QString &, const QStringList &,
+                std::function<void(std::optional<QString>)> done) override {
+    ++calls;
+    done(next);
+  }
+};
+
+// Stored keys, by literal.
+const std::string kMyLists = "a060448f2994e68e6c35e43edfe5bf7c";       // cachedMyChannelLists
+const std::string kGroups = "a8b411b30133cac08ac8a34682618619";        // cachedChannelLists
+const std::string kUrl = "a50a8c69b9b23006bc7c5b050f795f7f";           // cachedUrl
+const std::string kContent = "33a006acbb740f60fee7f80b68beacfa";       // cachedContent
+const std::string kMenuIndex = "4c5dac2f4390b01c8dfa2850b9a079b5";     // cachedPlayingMenuIndex
+const std::string kChannelIndex = "cf9c6b63ac31d4acf9b146a64094a53c";  // cachedPlayingChannelIndex
+const std::string kTvState = "37b99fd4ed2a7234b8a4793d8f99f2d8";       // cachedTvState
+
+const QByteArray kPlaylist = "#EXTM3U\n#EXTINF:-1 group-title=\"News\",One\nhttp://s/1\n";
+const char *kPlaylistGroups = R"([{"name":"News","channels":[{"name":"One","group":"News","urls":"http://s/1"}]}])";
+
+class PlaylistsPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(pref_keys::key("cachedMyChannelLists"), kMyLists);
+    openSharedPreferences([this](std::shared_ptr<PreferenceStore> s) { store = std::move(s); });
+    ASSERT_TRUE(waitUntil([this] { return store != nullptr; }));
+    for (const std::string &key : {kMyLists, kGroups, kUrl, kContent, kMenuIndex, kChannelIndex, kTvState})
+      store->remove(key);
+    root.resize(1280, 764);
+    navigator = new Navigator(&root);
+    navigator->resize(1280, 764);
+    toasts = new ToastHost(&root);
+    new LoadingIndicator(&root);
+    QObject::connect(toasts, &ToastHost::shown, [this](const QString &m) { shown.push_back(m); });
+    bottom = new QWidget;
+    bottom->setObjectName(QStringLiteral("player"));
+    navigator->push(bottom);
+    root.show();
+    server.answer("/tv.m3u", {200, kPlaylist});
+  }
+  void TearDown() override { AppLocalizations::install(std::make_shared<AppLocalizationsEn>()); }
+
+  void storeLists(const std::vector<MyChannelList> &lists) { channel_store::writeMyChannelLists(*store, lists); }
+
+  TvSettingPage *openPage(const QString &mode) {
+    auto *page = new TvSettingPage(mode);
+    navigator->push(page);
+    EXPECT_TRUE(waitUntil([page] { return page->isStarted(); }));
+    return page;
+  }
+
+  QString savedCopy(const QByteArray &bytes) {
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/m3ufiles");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/copy-%1.m3u").arg(++copyCount);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+  }
+
+  bool switchTo(TvSettingPage *page, const MyChannelList &record) {
+    std::optional<bool> result;
+    QObject::connect(page, &TvSettingPage::switchFinished, page, [&](bool ok) { result = ok; });
+    page->changeChannelList(record);
+    EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 10000));
+    QCoreApplication::processEvents();
+    return result.value_or(false);
+  }
+
+  std::shared_ptr<PreferenceStore> store;
+  QWidget root;
+  Navigator *navigator;
+  ToastHost *toasts;
+  QWidget *bottom;
+  std::vector<QString> shown;
+  HttpServer server;
+  int copyCount = 0;
+};
+
+TEST_F(PlaylistsPageTest, SwitchingStoresTheGroupsAndHandsOver) {
+  struct Case {
+    QString mode;
+    bool web;
+  } cases[] = {{QStringLiteral("home"), true},
+               {QStringLiteral("home"), false},
+               {QStringLiteral("menu"), true},
+               {QStringLiteral("menu"), false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE((c.mode + (c.web ? QStringLiteral(" web") : QStringLiteral(" file"))).toStdString());
+    store->remove(kTvState);
+    store->setInt(kMenuIndex, 3);
+    store->setInt(kChannelIndex, 7);
+    store->setString(kUrl, aesEncode("http://old"));
+    store->setString(kContent, aesEncode("old"));
+    const MyChannelList record = c.web ? MyChannelList{"Web", toUtf8(server.url(QStringLiteral("/tv.m3u"))), "url"}
+                                       : MyChannelList{"File", toUtf8(savedCopy(kPlaylist)), "file"};
+    int changed = 0;
+    Subscription subscription =
+        eventBus().subscribe<ChannelListsChangedEvent>([&](const ChannelListsChangedEvent &) { ++changed; });
+    TvSettingPage *page = openPage(c.mode);
+    ASSERT_TRUE(switchTo(page, record));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(aesDecode(store->getString(kGroups).value_or("")), kPlaylistGroups);
+    EXPECT_FALSE(store->contains(kMenuIndex));
+    EXPECT_FALSE(store->contains(kChannelIndex));
+    if (c.web) {
+      EXPECT_EQ(aesDecode(store->getString(kUrl).value_or("")), toUtf8(server.url(QStringLiteral("/tv.m3u"))));
+      EXPECT_EQ(aesDecode(store->getString(kContent).value_or("")), kPlaylist.toStdString());
+    } else {
+      EXPECT_FALSE(store->contains(kUrl));
+      EXPECT_FALSE(store->contains(kContent));
+    }
+    if (c.mode == QStringLiteral("home")) {
+      EXPECT_EQ(store->getInt(kTvState), 1);
+      EXPECT_EQ(navigator->topPage()->objectName(), QStringLiteral("tvPlayer")) << "replaced by the player";
+      EXPECT_EQ(navigator->depth(), 2);
+      EXPECT_EQ(changed, 0);
+      navigator->pop();
+    } else {
+      EXPECT_FALSE(store->contains(kTvState));
+      EXPECT_EQ(navigator->topPage(), bottom) << "back to the player";
+      EXPECT_EQ(changed, 1);
+    }
+  }
+}
+
+TEST_F(PlaylistsPageTest, FailedSwitchesLeaveEverythingAsItWas) {
+  store->setString(kGroups, "kept");
+  store->setInt(kMenuIndex, 2);
+  struct Case {
+    MyChannelList record;
+    QString toast;
+  } cases[] = {
+      {{"Gone", toUtf8(server.url(QStringLiteral("/missing.m3u"))), "url"}, QStringLiteral("Network Error")},
+      {{"Deleted", "/nowhere/copy.m3u", "file"}, QStringLiteral("Error")},
+      {{"Old record", "/nowhere/copy.m3u", ""}, QStringLiteral("Error")},  // no "from": a file playlist
+      {{"No channels", toUtf8(savedCopy("just text\n")), "file"}, QStringLiteral("Get Channels Faild")},
+  };
+  TvSettingPage *page = openPage(QStringLiteral("home"));
+  for (const Case &c : cases) {
+    shown.clear();
+    EXPECT_FALSE(switchTo(page, c.record));
+    EXPECT_EQ(shown, std::vector<QString>{c.toast}) << c.record.name.value();
+    EXPECT_EQ(store->getString(kGroups), "kept");
+    EXPECT_EQ(store->getInt(kMenuIndex), 2);
+    EXPECT_EQ(navigator->topPage(), page);
+  }
+}
+
+TEST_F(PlaylistsPageTest, BackArrowInMenuModeReturnsWithoutTheEvent) {
+  int changed = 0;
+  Subscription subscription =
+      eventBus().subscribe<ChannelListsChangedEvent>([&](const ChannelListsChangedEvent &) { ++changed; });
+  TvSettingPage *page = openPage(QStringLiteral("menu"));
+  page->findChild<QToolButton *>(QStringLiteral("backButton"))->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(navigator->topPage(), bottom);
+  EXPECT_EQ(changed, 0);
+}
+
+TEST_F(PlaylistsPageTest, FiftyPlaylistsAtMost) {
+  for (int count : {49, 50}) {
+    shown.clear();
+    storeLists(std::vector<MyChannelList>(static_cast<size_t>(count), MyChannelList{"TV", "http://x", "url"}));
+    TvSettingPage *page = openPage(QStringLiteral("home"));
+    page->findChild<QToolButton *>(QStringLiteral("addButton"))->click();
+    if (count == 49) {
+      EXPECT_EQ(navigator->topPage()->objectName(), QStringLiteral("channelListAddPage"));
+      navigator->pop();
+    } else {
+      EXPECT_EQ(navigator->topPage(), page);
+      EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("Limit 50")});
+    }
+    navigator->pop();
+  }
+}
+
+TEST_F(PlaylistsPageTest, AddRenameAndDeleteKeepTheStoredList) {
+  store->setString(kGroups, "in use");
+  TvSettingPage *page = openPage(QStringLiteral("home"));
+  EXPECT_TRUE(page->myChannelLists().empty());
+
+  // Add from a web address: appended, stored, not switched to.
+  page->findChild<QToolButton *>(QStringLiteral("addButton"))->click();
+  auto *add = qobject_cast<ChannelListAddPage *>(navigator->topPage());
+  ASSERT_NE(add, nullptr);
+  add->nameField()->setText(QStringLiteral("  My TV  "));
+  add->urlField()->setText(QStringLiteral(" ") + server.url(QStringLiteral("/tv.m3u")) + QStringLiteral(" "));
+  add->addFromUrl();
+  ASSERT_TRUE(waitUntil([&] { return navigator->topPage() == page; }, 10000));
+  const std::string url = toUtf8(server.url(QStringLiteral("/tv.m3u")));
+  EXPECT_EQ(aesDecode(store->getString(kMyLists).value_or("")),
+            R"([{"name":"My TV","url":")" + url + R"(","from":"url"}])");
+  EXPECT_EQ(store->getString(kGroups), "in use");
+
+  // Rename through the row dialog.
+  page->showMenu(0, page->myChannelLists()[0]);
+  ASSERT_EQ(navigator->overlayCount(), 1);
+  navigator->topOverlayContent()->findChild<QPushButton *>(QStringLiteral("renameButton"))->click();
+  auto *edit = qobject_cast<ChannelListEditPage *>(navigator->topPage());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->nameField()->text(), QStringLiteral("My TV"));
+  edit->nameField()->setText(QStringLiteral(" News "));
+  edit->save();
+  EXPECT_EQ(navigator->topPage(), page);
+  EXPECT_EQ(navigator->overlayCount(), 0) << "the dialog closes after a saved rename";
+  EXPECT_EQ(aesDecode(store->getString(kMyLists).value_or("")),
+            R"([{"name":"News","url":")" + url + R"(","from":"url"}])");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the rows before the rename
+  auto *row = page->findChild<QPushButton *>(QStringLiteral("playlistRow0"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->text(), QStringLiteral("News"));
+
+  // Delete the last one: the key goes, the groups in use stay.
+  page->showMenu(0, page->myChannelLists()[0]);
+  navigator->topOverlayContent()->findChild<QPushButton *>(QStringLiteral("deleteButton"))->click();
+  EXPECT_EQ(navigator->overlayCount(), 0);
+  EXPECT_FALSE(store->contains(kMyLists));
+  EXPECT_EQ(store->getString(kGroups), "in use");
+  EXPECT_TRUE(page->myChannelLists().empty());
+}
+
+TEST_F(PlaylistsPageTest, SelectShortSwitchesLongOpensTheDialogEnterSwitches) {
+  storeLists({{"File", toUtf8(savedCopy(kPlaylist)), "file"}});
+  for (int round = 0; round < 3; ++round) {
+    store->remove(kGroups);
+    TvSettingPage *page = openPage(QStringLiteral("menu"));
+    QCoreApplication::processEvents();
+    auto *row = page->findChild<QPushButton *>(QStringLiteral("playlistRow0"));
+    ASSERT_NE(row, nullptr);
+    row->setFocus();
+    if (round == 0) {  // short press of Select
+      QTest::keyPress(row, Qt::Key_Select);
+      QTest::keyRelease(row, Qt::Key_Select);
+      EXPECT_TRUE(store->contains(kGroups));
+      EXPECT_EQ(navigator->topPage(), bottom);
+    } else if (round == 1) {  // held: repeats past 500 ms
+      QTest::keyPress(row, Qt::Key_Select);
+      QTest::qWait(520);
+      QTest::keyPress(row, Qt::Key_Select, Qt::NoModifier);  // the repeat
+      EXPECT_EQ(navigator->overlayCount(), 1);
+      EXPECT_FALSE(store->contains(kGroups));
+      navigator->closeOverlay(navigator->topOverlayContent());
+      navigator->pop();
+    } else {  // Enter activates the focused row
+      QTest::keyClick(row, Qt::Key_Return);
+      EXPECT_TRUE(store->contains(kGroups));
+      EXPECT_EQ(navigator->topPage(), bottom);
+    }
+  }
+}
+
+TEST_F(PlaylistsPageTest, AddPageChecksInOrderAndCopiesOnlyGoodFiles) {
+  PickPath picker;
+  TvSettingPage *page = openPage(QStringLiteral("home"));
+  page->openAddPage();
+  auto *add = qobject_cast<ChannelListAddPage *>(navigator->topPage());
+  ASSERT_NE(add, nullptr);
+  add->nameField()->setText(QStringLiteral("   "));
+  add->addFromUrl();
+  add->addFromFile();
+  add->nameField()->setText(QStringLiteral("Name"));
+  add->addFromUrl();
+  EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("Name Can No Be Null"), QStringLiteral("Name Can No Be Null"),
+                                         QStringLiteral("Url Can Not Be Null")}));
+  EXPECT_EQ(picker.calls, 0);
+
+  // A file that yields no channels: its messages, and no copy.
+  QTemporaryDir dir;
+  const QString blank = dir.path() + QStringLiteral("/blank.txt");
+  QFile f(blank);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("  \n\n");
+  f.close();
+  const QDir copies(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/m3ufiles"));
+  const auto before = copies.entryList(QDir::Files).size();
+  shown.clear();
+  picker.next = blank;
+  add->addFromFile();
+  EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("File Content Error"), QStringLiteral("Get Channels Faild")}));
+  EXPECT_EQ(copies.entryList(QDir::Files).size(), before);
+  EXPECT_EQ(navigator->topPage(), add);
+
+  // A good file: a copy, and the record points at it.
+  const QString good = dir.path() + QStringLiteral("/good.m3u");
+  QFile g(good);
+  ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+  g.write(kPlaylist);
+  g.close();
+  picker.next = good;
+  add->addFromFile();
+  EXPECT_EQ(navigator->topPage(), page);
+  ASSERT_EQ(page->myChannelLists().size(), 1u);
+  const MyChannelList &record = page->myChannelLists()[0];
+  EXPECT_EQ(record.name, "Name");
+  EXPECT_EQ(record.from, "file");
+  EXPECT_TRUE(QString::fromStdString(record.url.value()).startsWith(copies.path() + u'/'));
+  EXPECT_EQ(copies.entryList(QDir::Files).size(), before + 1);
+}
+
+TEST_F(PlaylistsPageTest, PagesSpeakChinese) {
+  AppLocalizations::install(std::make_shared<AppLocalizationsZh>());
+  TvSettingPage *page = openPage(QStringLiteral("home"));
+  EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("addLabel"))->text(), QStringLiteral("添加直播源"));
+  page->openAddPage();
+  auto *add = qobject_cast<ChannelListAddPage *>(navigator->topPage());
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(add->nameField()->placeholderText(), QStringLiteral("自定义，请输入"));
+  EXPECT_EQ(add->urlField()->placeholderText(), QStringLiteral("请输入,m3u/txt"));
+  EXPECT_EQ(add->findChild<QPushButton *>(QStringLiteral("doneButton"))->text(), QStringLiteral("确定"));
+  EXPECT_EQ(add->findChild<QPushButton *>(QStringLiteral("addFromFileButton"))->text(),
+            QStringLiteral("导入文件(m3u/txt)"));
+  add->addFromUrl();
+  EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("名称不能为空")});
+  navigator->pop();
+  auto *edit = new ChannelListEditPage({"Old", "u", "url"});
+  navigator->push(edit);
+  edit->nameField()->clear();
+  EXPECT_EQ(edit->nameField()->placeholderText(), QStringLiteral("选填"));
+  edit->save();
+  EXPECT_EQ(shown.back(), QStringLiteral("名称不能为空"));
+  EXPECT_EQ(navigator->topPage(), edit);
+}
+
+}  // namespace
+}  // namespace kestrel
