@@ -67,6 +67,10 @@ void draw(QPainter &p, Shape shape) {
     case Shape::Chevron:
       p.drawPolyline(QPolygonF({pt(9, 5), pt(16, 12), pt(9, 19)}));
       break;
+    case Shape::PlayCircle:
+      p.drawEllipse(pt(12, 12), 9 * u, 9 * u);
+      p.drawPolygon(QPolygonF({pt(10, 8), pt(16, 12), pt(10, 16)}));
+      break;
   }
 }
 

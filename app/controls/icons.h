@@ -16,6 +16,7 @@ enum class Shape {
   FullScreenCorners,
   Cross,
   Chevron,
+  PlayCircle,
 };
 
 // The app's line icons, drawn rather than shipped as files.
