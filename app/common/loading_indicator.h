@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
 namespace kestrel {
+
+class Spinner;
 
 // A centred spinner without text over the pages. It never blocks input: clicks and keys go
 // through to the page below while it spins.
@@ -19,12 +20,10 @@ class LoadingIndicator : public QWidget {
   static bool isLoading();
 
  protected:
-  void paintEvent(QPaintEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
-  QTimer m_spin;
-  int m_angle = 0;
+  Spinner *m_spinner;
 };
 
 }  // namespace kestrel
