@@ -122,6 +122,24 @@ TEST_F(MediaPlayerTest, DisposeWhilePlayingReportsNotPlayingAndEndsTheEngine) {
   EXPECT_TRUE(server.requestsFor(QStringLiteral("/bars.ts")).isEmpty());
 }
 
+TEST_F(MediaPlayerTest, StopEndsPlaybackAndTheNextOpenPlays) {
+  Reports reports(player);
+  player.open(server.url(QStringLiteral("/red.ts")), streamHeaders());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, kWaitMs)) << reports.all.join(u'\n').toStdString();
+
+  player.stop();
+  EXPECT_FALSE(player.isPlaying());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.propertyText("idle-active") == QStringLiteral("yes"); }, kWaitMs));
+  QCoreApplication::processEvents();  // what mpv reported on the way to idle
+  EXPECT_EQ(reports.all, QStringList({QStringLiteral("playing true"), QStringLiteral("playing false")}));
+
+  player.open(server.url(QStringLiteral("/bars.ts")), streamHeaders());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.isCompleted(); }, kWaitMs)) << reports.all.join(u'\n').toStdString();
+  EXPECT_EQ(reports.all, QStringList({QStringLiteral("playing true"), QStringLiteral("playing false"),
+                                      QStringLiteral("playing true"), QStringLiteral("playing false"),
+                                      QStringLiteral("completed true")}));
+}
+
 // Failing addresses, and the error texts that mpv logs for them and that pass the module filter.
 // "%url" stands for the address opened, "%port" for its port.
 struct Failure {
@@ -215,6 +233,10 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{
             "OpenStopOpen", {QStringLiteral("/red.ts"), QStringLiteral("stop"), QStringLiteral("/bars.ts")}, kQuietRun},
         Sequence{"OpenNoAnswerThenOpen", {QStringLiteral("/silent.ts"), QStringLiteral("/bars.ts")}, kQuietRun},
+        Sequence{"ManyInARow",
+                 {QStringLiteral("/silent.ts"), QStringLiteral("/red.ts"), QStringLiteral("stop"),
+                  QStringLiteral("/page.html"), QStringLiteral("/red.ts"), QStringLiteral("/bars.ts")},
+                 kQuietRun},
         Sequence{"ChangeWhilePlaying",
                  {QStringLiteral("/red.ts"), QStringLiteral("wait"), QStringLiteral("/bars.ts")},
                  {QStringLiteral("playing true"), QStringLiteral("playing false"), QStringLiteral("playing true"),
