@@ -73,7 +73,7 @@ MediaPlayer::MediaPlayer(AudioOutput audio, QObject *parent) : QObject(parent) {
   };
   for (const auto &option : mpv::kCreationOptions) setOption(option.name, option.value, option.sinceNewerMpv);
   if (audio == AudioOutput::Discard) setOption(mpv::kAo, mpv::kNull, false);
-  // The on-disk cache needs a folder that exists; without one mpv silently falls back to memory.
+  // The on-disk cache needs a folder that exists; without one mpv fails to make its cache file.
   const QString cache = cacheFolder();
   QDir().mkpath(cache);
   setOption(mpv::kCacheDir, QFile::encodeName(cache).constData(), false);

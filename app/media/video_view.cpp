@@ -35,6 +35,8 @@ VideoView::VideoView(MediaPlayer *player, QWidget *parent) : QOpenGLWidget(paren
 }
 
 VideoView::~VideoView() {
+  // QOpenGLWidget's destructor destroys the context when this is no longer a VideoView.
+  disconnect(m_contextGone);
   releaseRenderContext();
   if (m_keepAwake) Q_EMIT keepAwakeChanged(false);
 }
@@ -56,7 +58,8 @@ void VideoView::initializeGL() {
     return;
   }
   mpv_render_context_set_update_callback(m_render, &VideoView::onRenderUpdate, this);
-  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &VideoView::releaseRenderContext, Qt::UniqueConnection);
+  disconnect(m_contextGone);
+  m_contextGone = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &VideoView::releaseRenderContext);
   m_player->attachVideo(this);
 }
 

@@ -44,6 +44,7 @@ class VideoView : public QOpenGLWidget {
 
   QPointer<MediaPlayer> m_player;
   mpv_render_context *m_render = nullptr;
+  QMetaObject::Connection m_contextGone;  // the GL context's aboutToBeDestroyed
   QSize m_videoSize;
   bool m_keepAwake = false;
 };
