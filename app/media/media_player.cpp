@@ -1,0 +1,346 @@
+#include "media/media_player.h"
+
+#include <mpv/client.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QtGlobal>
+#include <algorithm>
+#include <climits>
+#include <clocale>
+#include <string_view>
+
+#include "media/mpv_names.h"
+#include "media/video_view.h"
+
+namespace kestrel {
+namespace {
+
+// reply_userdata of the asynchronous requests and of the observed properties.
+enum Reply : uint64_t { kReplyLoad = 1, kReplyUnpause, kReplyStop };
+enum Observed : uint64_t { kObservePause = 1, kObserveEof, kObserveWidth, kObserveHeight };
+
+mpv_node textNode(const char *text) {
+  mpv_node node{};
+  node.format = MPV_FORMAT_STRING;
+  node.u.string = const_cast<char *>(text);
+  return node;
+}
+
+// "Name: value" items joined by ",". mpv splits this list at every comma that is not preceded by a
+// backslash, and the stream user agent holds one ("KHTML, like Gecko").
+QByteArray headerFieldList(const HttpHeaders &headers) {
+  QByteArray list;
+  for (const auto &[name, value] : headers) {
+    QByteArray field = (name + QStringLiteral(": ") + value).toUtf8();
+    field.replace(',', "\\,");
+    if (!list.isEmpty()) list += ',';
+    list += field;
+  }
+  return list;
+}
+
+bool isStreamError(std::string_view module, std::string_view text) {
+  if (text.starts_with(mpv::kNoAudioDevicePrefix)) return false;
+  for (const char *errorModule : mpv::kErrorModules)
+    if (module == errorModule) return true;
+  return module == mpv::kFfmpegModule && text.starts_with(mpv::kFfmpegTcpPrefix);
+}
+
+QString cacheFolder() {
+  QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  if (base.isEmpty()) base = QDir::tempPath();
+  return base + QStringLiteral("/mpv");
+}
+
+}  // namespace
+
+MediaPlayer::MediaPlayer(QObject *parent) : MediaPlayer(AudioOutput::System, parent) {}
+
+MediaPlayer::MediaPlayer(AudioOutput audio, QObject *parent) : QObject(parent) {
+  // mpv reads numbers in the C locale and refuses to start under any other LC_NUMERIC;
+  // QCoreApplication sets the user's.
+  std::setlocale(LC_NUMERIC, "C");
+  m_handle = mpv_create();
+  if (!m_handle) {
+    qCritical("libmpv: could not create an instance");
+    return;
+  }
+  auto setOption = [this](const char *name, const char *value, bool mayBeUnknown) {
+    const int status = mpv_set_option_string(m_handle, name, value);
+    if (status < 0 && !(mayBeUnknown && status == MPV_ERROR_OPTION_NOT_FOUND))
+      qWarning("libmpv: option %s=%s: %s", name, value, mpv_error_string(status));
+  };
+  for (const auto &option : mpv::kCreationOptions) setOption(option.name, option.value, option.sinceNewerMpv);
+  if (audio == AudioOutput::Discard) setOption(mpv::kAo, mpv::kNull, false);
+  // The on-disk cache needs a folder that exists; without one mpv fails to make its cache file.
+  const QString cache = cacheFolder();
+  QDir().mkpath(cache);
+  setOption(mpv::kCacheDir, QFile::encodeName(cache).constData(), false);
+
+  if (const int status = mpv_initialize(m_handle); status < 0) {
+    qCritical("libmpv: could not initialise: %s", mpv_error_string(status));
+    mpv_terminate_destroy(m_handle);
+    m_handle = nullptr;
+    return;
+  }
+  mpv_request_log_messages(m_handle, mpv::kLogLevelError);
+  mpv_observe_property(m_handle, kObservePause, mpv::kPause, MPV_FORMAT_FLAG);
+  mpv_observe_property(m_handle, kObserveEof, mpv::kEofReached, MPV_FORMAT_FLAG);
+  mpv_observe_property(m_handle, kObserveWidth, mpv::kWidth, MPV_FORMAT_INT64);
+  mpv_observe_property(m_handle, kObserveHeight, mpv::kHeight, MPV_FORMAT_INT64);
+  mpv_set_wakeup_callback(m_handle, &MediaPlayer::onWakeup, this);
+}
+
+MediaPlayer::~MediaPlayer() { release(); }
+
+void MediaPlayer::open(const QString &address, const HttpHeaders &headers) {
+  if (!m_handle) return;
+  QPointer<MediaPlayer> alive(this);
+  setPlaying(false);
+  if (!alive || !m_handle) return;  // a receiver disposed of the player
+  request(Request{true, address, headers});
+}
+
+void MediaPlayer::stop() {
+  if (!m_handle) return;
+  QPointer<MediaPlayer> alive(this);
+  setPlaying(false);
+  if (!alive || !m_handle) return;
+  request(Request{false, {}, {}});
+}
+
+void MediaPlayer::dispose() {
+  if (!m_handle) return;
+  QPointer<MediaPlayer> alive(this);
+  setPlaying(false);
+  if (!alive) return;
+  release();
+}
+
+QString MediaPlayer::propertyText(const char *name) const {
+  if (!m_handle) return {};
+  char *text = mpv_get_property_string(m_handle, name);
+  if (!text) return {};
+  QString result = QString::fromUtf8(text);
+  mpv_free(text);
+  return result;
+}
+
+void MediaPlayer::release() {
+  if (!m_handle) return;
+  // The render context has to be freed before the core; the other order aborts.
+  if (VideoView *view = m_view.data()) {
+    m_view = nullptr;  // nothing to detach: the core goes next
+    view->releaseRenderContext();
+  }
+  mpv_set_wakeup_callback(m_handle, nullptr, nullptr);  // no callback runs after this returns
+  mpv_terminate_destroy(m_handle);
+  m_handle = nullptr;
+  m_pending.reset();
+  m_step = Step::Idle;
+}
+
+void MediaPlayer::attachVideo(VideoView *view) {
+  if (!m_handle) return;
+  m_view = view;
+  // The video output first, so that selecting the video track creates the render output.
+  mpv_set_property_string(m_handle, mpv::kHwdec, mpv::kAuto);
+  mpv_set_property_string(m_handle, mpv::kVo, mpv::kLibmpv);
+  mpv_set_property_string(m_handle, mpv::kVid, mpv::kAuto);
+}
+
+void MediaPlayer::detachVideo(VideoView *view) {
+  if (!m_handle || m_view != view) return;
+  m_view = nullptr;
+  // Without a render context the libmpv output fails to start, and mpv reports that as a
+  // playback error; without video it plays the sound alone.
+  mpv_set_property_string(m_handle, mpv::kVid, mpv::kNo);
+  mpv_set_property_string(m_handle, mpv::kVo, mpv::kNull);
+}
+
+void MediaPlayer::request(Request next) {
+  m_latestIsOpen = next.open;
+  m_pending = std::move(next);
+  if (m_step == Step::Idle) issueNext();
+}
+
+void MediaPlayer::issueNext() {
+  m_step = Step::Idle;
+  if (!m_pending || !m_handle) return;
+  Request next = std::move(*m_pending);
+  m_pending.reset();
+
+  if (!next.open) {
+    const char *args[] = {mpv::kStop, nullptr};
+    if (const int status = mpv_command_async(m_handle, kReplyStop, args); status < 0) {
+      qWarning("libmpv: stop: %s", mpv_error_string(status));
+      return issueNext();
+    }
+    m_step = Step::Stopping;
+    return;
+  }
+
+  m_currentEntry = -1;
+  m_unpauseSeen = false;
+  const QByteArray url = next.address.toUtf8();
+  const QByteArray fields = headerFieldList(next.headers);
+  char *optionKeys[] = {const_cast<char *>(mpv::kHttpHeaderFields)};
+  mpv_node optionValues[] = {textNode(fields.constData())};
+  mpv_node_list optionList{1, optionValues, optionKeys};
+  mpv_node options{};
+  options.format = MPV_FORMAT_NODE_MAP;
+  options.u.list = &optionList;
+
+  char *keys[] = {const_cast<char *>(mpv::kCommandName), const_cast<char *>(mpv::kLoadfileUrl),
+                  const_cast<char *>(mpv::kLoadfileFlags), const_cast<char *>(mpv::kLoadfileOptions)};
+  mpv_node values[] = {textNode(mpv::kLoadfile), textNode(url.constData()), textNode(mpv::kReplace), options};
+  mpv_node_list list{4, values, keys};
+  mpv_node command{};
+  command.format = MPV_FORMAT_NODE_MAP;
+  command.u.list = &list;
+  if (const int status = mpv_command_node_async(m_handle, kReplyLoad, &command); status < 0) {
+    qWarning("libmpv: loadfile: %s", mpv_error_string(status));
+    m_currentEntry = 0;  // no entry will ever match
+    return issueNext();
+  }
+  m_step = Step::Loading;
+}
+
+void MediaPlayer::onCommandReply(uint64_t step, int status, const mpv_node *result) {
+  if (step == kReplyLoad && m_step == Step::Loading) {
+    int64_t entry = 0;
+    if (status >= 0 && result && result->format == MPV_FORMAT_NODE_MAP) {
+      const mpv_node_list *map = result->u.list;
+      for (int i = 0; i < map->num; ++i)
+        if (std::string_view(map->keys[i]) == mpv::kPlaylistEntryId && map->values[i].format == MPV_FORMAT_INT64)
+          entry = map->values[i].u.int64;
+    }
+    m_knownEntry = std::max(m_knownEntry, entry);
+    m_currentEntry = entry;
+    // A newer request replaces this one anyway; otherwise every open unpauses.
+    if (!m_pending) {
+      int no = 0;
+      if (mpv_set_property_async(m_handle, kReplyUnpause, mpv::kPause, MPV_FORMAT_FLAG, &no) >= 0) {
+        m_step = Step::Unpausing;
+        return;
+      }
+    }
+    issueNext();
+  } else if ((step == kReplyUnpause && m_step == Step::Unpausing) || (step == kReplyStop && m_step == Step::Stopping)) {
+    issueNext();
+  }
+}
+
+void MediaPlayer::onWakeup(void *self) {
+  // Called on one of mpv's threads; coalesces wakeups into one pending drain.
+  auto *player = static_cast<MediaPlayer *>(self);
+  if (!player->m_drainPosted.exchange(true))
+    QMetaObject::invokeMethod(player, &MediaPlayer::drainEvents, Qt::QueuedConnection);
+}
+
+void MediaPlayer::drainEvents() {
+  m_drainPosted = false;  // before draining, so that a wakeup during the drain posts again
+  QPointer<MediaPlayer> alive(this);
+  while (alive && m_handle) {
+    const mpv_event *event = mpv_wait_event(m_handle, 0);
+    if (event->event_id == MPV_EVENT_NONE) break;
+    handleEvent(*event);
+  }
+}
+
+// A receiver of any signal emitted here may dispose of or delete the player, which also frees
+// `event`: nothing is read after the first emit without checking.
+void MediaPlayer::handleEvent(const mpv_event &event) {
+  QPointer<MediaPlayer> alive(this);
+  switch (event.event_id) {
+    case MPV_EVENT_LOG_MESSAGE: {
+      const auto *message = static_cast<const mpv_event_log_message *>(event.data);
+      const std::string_view text(message->text);
+      if (!isStreamError(message->prefix, text)) return;
+      QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+      if (line.endsWith(QLatin1Char('\n'))) line.chop(1);
+      Q_EMIT error(line);
+      return;
+    }
+    case MPV_EVENT_COMMAND_REPLY:
+      onCommandReply(event.reply_userdata, event.error, &static_cast<const mpv_event_command *>(event.data)->result);
+      return;
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+      onCommandReply(event.reply_userdata, event.error, nullptr);
+      return;
+    case MPV_EVENT_START_FILE: {
+      const int64_t entry = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
+      // mpv answers loadfile before the entry starts, so an entry newer than every answer is the
+      // one in flight.
+      const bool current = m_currentEntry >= 0 ? entry == m_currentEntry : entry > m_knownEntry;
+      if (!latestOpenIssued() || !current) return;
+      m_startedEntry = entry;
+      setCompleted(false);
+      if (alive) setPlaying(true);
+      return;
+    }
+    case MPV_EVENT_PROPERTY_CHANGE: {
+      const auto *property = static_cast<const mpv_event_property *>(event.data);
+      const bool isFlag = property->format == MPV_FORMAT_FLAG;
+      const bool flag = isFlag && *static_cast<const int *>(property->data) != 0;
+      switch (event.reply_userdata) {
+        case kObservePause:
+          // Property changes can arrive late: the value from before this open's unpause (paused at
+          // creation, or at the end of the previous entry) may still come after it. So pausing counts
+          // only once the unpause has been seen. mpv pauses by itself only at an end, which
+          // eof-reached reports anyway.
+          if (!isFlag || !latestOpenIssued() || m_currentEntry < 0) return;
+          if (!flag) {
+            m_unpauseSeen = true;
+            setPlaying(true);
+          } else if (m_unpauseSeen) {
+            setPlaying(false);
+          }
+          return;
+        case kObserveEof:
+          if (flag && latestOpenIssued() && m_currentEntry >= 0 && m_startedEntry == m_currentEntry) {
+            setPlaying(false);
+            if (alive) setCompleted(true);
+          }
+          return;
+        case kObserveWidth:
+        case kObserveHeight: {
+          const int64_t value =
+              property->format == MPV_FORMAT_INT64 ? *static_cast<const int64_t *>(property->data) : 0;
+          setVideoDimension(event.reply_userdata == kObserveWidth, value);
+          return;
+        }
+        default:
+          return;
+      }
+    }
+    default:
+      return;
+  }
+}
+
+void MediaPlayer::setPlaying(bool playing) {
+  if (m_playing == playing) return;
+  m_playing = playing;
+  Q_EMIT playingChanged(playing);
+}
+
+void MediaPlayer::setCompleted(bool completed) {
+  if (m_completed == completed) return;
+  m_completed = completed;
+  Q_EMIT completedChanged(completed);
+}
+
+void MediaPlayer::setVideoDimension(bool width, int64_t value) {
+  (width ? m_width : m_height) = value;
+  const QSize size = m_width > 0 && m_height > 0 ? QSize(static_cast<int>(std::min<int64_t>(m_width, INT_MAX)),
+                                                         static_cast<int>(std::min<int64_t>(m_height, INT_MAX)))
+                                                 : QSize();
+  if (size == m_videoSize) return;
+  m_videoSize = size;
+  Q_EMIT videoSizeChanged(size);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,124 @@
+#pragma once
+
+// Every name handed to libmpv or read back from it: options, properties, commands and their
+// arguments, log levels and log modules. Nothing else in the code spells an mpv name.
+
+namespace kestrel::mpv {
+
+// Option and property values.
+inline constexpr char kYes[] = "yes";
+inline constexpr char kNo[] = "no";
+inline constexpr char kAuto[] = "auto";
+inline constexpr char kNull[] = "null";
+inline constexpr char kLibmpv[] = "libmpv";  // the render API's video output
+
+// Options and properties.
+inline constexpr char kVid[] = "vid";
+inline constexpr char kVo[] = "vo";
+inline constexpr char kAo[] = "ao";
+inline constexpr char kHwdec[] = "hwdec";
+inline constexpr char kIdle[] = "idle";
+inline constexpr char kPause[] = "pause";
+inline constexpr char kKeepOpen[] = "keep-open";
+inline constexpr char kAudioDisplay[] = "audio-display";
+inline constexpr char kNetworkTimeout[] = "network-timeout";
+inline constexpr char kCache[] = "cache";
+inline constexpr char kCacheOnDisk[] = "cache-on-disk";
+inline constexpr char kCacheDir[] = "cache-dir";
+inline constexpr char kDemuxerMaxBytes[] = "demuxer-max-bytes";
+inline constexpr char kDemuxerMaxBackBytes[] = "demuxer-max-back-bytes";
+inline constexpr char kDemuxerLavfO[] = "demuxer-lavf-o";
+inline constexpr char kScale[] = "scale";
+inline constexpr char kDscale[] = "dscale";
+inline constexpr char kDither[] = "dither";
+inline constexpr char kCorrectDownscaling[] = "correct-downscaling";
+inline constexpr char kLinearDownscaling[] = "linear-downscaling";
+inline constexpr char kSigmoidUpscaling[] = "sigmoid-upscaling";
+inline constexpr char kHdrComputePeak[] = "hdr-compute-peak";
+inline constexpr char kHrSeek[] = "hr-seek";
+inline constexpr char kHrSeekFramedrop[] = "hr-seek-framedrop";
+inline constexpr char kOsc[] = "osc";
+inline constexpr char kOsdLevel[] = "osd-level";
+inline constexpr char kSubAss[] = "sub-ass";
+inline constexpr char kSubVisibility[] = "sub-visibility";
+inline constexpr char kSecondarySubVisibility[] = "secondary-sub-visibility";
+inline constexpr char kSubsFallback[] = "subs-fallback";
+inline constexpr char kSubsWithMatchingAudio[] = "subs-with-matching-audio";
+// mpv must never run another program or read files of its own because of what it is asked to play.
+inline constexpr char kYtdl[] = "ytdl";
+inline constexpr char kLoadScripts[] = "load-scripts";
+inline constexpr char kConfig[] = "config";
+inline constexpr char kInputDefaultBindings[] = "input-default-bindings";
+// Per-file option: header fields for the address's HTTP requests, a comma-separated list.
+inline constexpr char kHttpHeaderFields[] = "http-header-fields";
+// Observed properties.
+inline constexpr char kEofReached[] = "eof-reached";
+inline constexpr char kWidth[] = "width";
+inline constexpr char kHeight[] = "height";
+
+// Commands, in the named-argument form (works from 0.35 on; the positional index argument of
+// loadfile only exists from 0.38).
+inline constexpr char kCommandName[] = "name";
+inline constexpr char kLoadfile[] = "loadfile";
+inline constexpr char kLoadfileUrl[] = "url";
+inline constexpr char kLoadfileFlags[] = "flags";
+inline constexpr char kLoadfileOptions[] = "options";
+inline constexpr char kReplace[] = "replace";
+inline constexpr char kStop[] = "stop";
+// Member of loadfile's result.
+inline constexpr char kPlaylistEntryId[] = "playlist_entry_id";
+
+// Log messages: the level asked for, and the modules whose errors are reported as stream errors.
+inline constexpr char kLogLevelError[] = "error";
+inline constexpr const char *kErrorModules[] = {"file", "stream", "cplayer", "vd", "ad"};
+// FFmpeg's messages are reported only when they come from its TCP layer (refused or broken connections).
+inline constexpr char kFfmpegModule[] = "ffmpeg";
+inline constexpr char kFfmpegTcpPrefix[] = "tcp:";
+// A machine without a sound device: the stream itself plays on (without sound), so this is no
+// reason to give up its address.
+inline constexpr char kNoAudioDevicePrefix[] = "Could not open/initialize audio device";
+
+// Options the engine is created with; vid, vo and hwdec change when a video view attaches.
+struct OptionValue {
+  const char *name;
+  const char *value;
+  bool sinceNewerMpv = false;  // unknown to older libmpv; skipped there
+};
+inline constexpr OptionValue kCreationOptions[] = {
+    {kVid, kNo},
+    {kVo, kNull},
+    {kIdle, kYes},
+    {kPause, kYes},
+    {kKeepOpen, kYes},
+    {kAudioDisplay, kNo},
+    {kNetworkTimeout, "5"},
+    {kCache, kYes},
+    {kCacheOnDisk, kYes},
+    {kDemuxerMaxBytes, "67108864"},
+    {kDemuxerMaxBackBytes, "67108864"},
+    {kDemuxerLavfO,
+     "seg_max_retry=5,strict=experimental,allowed_extensions=ALL,"
+     "protocol_whitelist=[udp,rtp,tcp,tls,data,file,http,https,crypto]"},
+    {kScale, "bilinear"},
+    {kDscale, "bilinear"},
+    {kDither, kNo},
+    {kCorrectDownscaling, kNo},
+    {kLinearDownscaling, kNo},
+    {kSigmoidUpscaling, kNo},
+    {kHdrComputePeak, kNo},
+    {kHrSeek, kYes},
+    {kHrSeekFramedrop, kNo},
+    {kOsc, kNo},
+    {kOsdLevel, "0"},
+    {kSubAss, kNo},
+    {kSubVisibility, kNo},
+    {kSecondarySubVisibility, kNo},
+    {kSubsFallback, kYes, true},  // from mpv 0.36 on
+    {kSubsWithMatchingAudio, kYes},
+    {kYtdl, kNo},
+    {kLoadScripts, kNo},
+    {kConfig, kNo},
+    {kInputDefaultBindings, kNo},
+};
+
+}  // namespace kestrel::mpv

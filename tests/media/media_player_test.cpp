@@ -1,0 +1,247 @@
+#include "media/media_player.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTest>
+
+#include "media/stream_user_agent.h"
+#include "reports.h"
+#include "stream_server.h"
+#include "test_streams.h"
+
+namespace kestrel::test {
+namespace {
+
+constexpr int kWaitMs = 30000;  // generous: nothing here is about speed
+constexpr char kUserAgent[] =
+    "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/13.0 "
+    "Safari/605.1.15";
+
+QString text(const char *latin1) { return QString::fromLatin1(latin1); }
+
+HttpHeaders streamHeaders() { return {{text(userAgentHeader), text(streamUserAgent)}}; }
+
+// No video view: mpv runs with vo=null and vid=no, as it does before a view attaches.
+class MediaPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const TestStreams &streams = testStreams();
+    ASSERT_TRUE(streams.error.isEmpty()) << streams.error.toStdString();
+    ASSERT_TRUE(server.start());
+    server.serveFile(QStringLiteral("/bars.ts"), streams.bars, "video/mp2t");
+    server.serveFile(QStringLiteral("/red.ts"), streams.red, "video/mp2t");
+    server.serveBody(QStringLiteral("/page.html"), "<!DOCTYPE html>\n<html><body>Not a stream.</body></html>\n",
+                     "text/html");
+    server.serveNothing(QStringLiteral("/silent.ts"));
+    ASSERT_FALSE(player.isDisposed());
+  }
+
+  StreamServer server;
+  MediaPlayer player{MediaPlayer::AudioOutput::Discard};
+};
+
+TEST_F(MediaPlayerTest, StartsWithTheEngineConfiguration) {
+  const std::pair<const char *, const char *> expected[] = {
+      {"vid", "no"},
+      {"vo", "null"},
+      {"ao", "null"},
+      {"idle", "yes"},
+      {"pause", "yes"},
+      {"keep-open", "yes"},
+      {"audio-display", "no"},
+      {"network-timeout", "5.000000"},
+      {"cache", "yes"},
+      {"cache-on-disk", "yes"},
+      {"demuxer-max-bytes", "67108864"},
+      {"demuxer-max-back-bytes", "67108864"},
+      // mpv keeps the value without the brackets that quote the whitelist's commas
+      {"demuxer-lavf-o",
+       "seg_max_retry=5,strict=experimental,allowed_extensions=ALL,"
+       "protocol_whitelist=udp,rtp,tcp,tls,data,file,http,https,crypto"},
+      {"scale", "bilinear"},
+      {"dscale", "bilinear"},
+      {"dither", "no"},
+      {"correct-downscaling", "no"},
+      {"linear-downscaling", "no"},
+      {"sigmoid-upscaling", "no"},
+      {"hdr-compute-peak", "no"},
+      {"hr-seek", "yes"},
+      {"hr-seek-framedrop", "no"},
+      {"osc", "no"},
+      {"osd-level", "0"},
+      {"sub-ass", "no"},
+      {"sub-visibility", "no"},
+      {"secondary-sub-visibility", "no"},
+      {"subs-with-matching-audio", "yes"},
+      {"ytdl", "no"},
+      {"load-scripts", "no"},
+      {"config", "no"},
+      {"input-default-bindings", "no"},
+  };
+  for (const auto &[name, value] : expected) EXPECT_EQ(player.propertyText(name), text(value)) << name;
+
+  const QString cacheDir = QFile::decodeName(qgetenv("XDG_CACHE_HOME")) + QStringLiteral("/media_tests/mpv");
+  EXPECT_EQ(player.propertyText("cache-dir"), cacheDir);
+  EXPECT_TRUE(QDir(cacheDir).exists());
+  EXPECT_FALSE(player.isPlaying());
+  EXPECT_FALSE(player.isCompleted());
+}
+
+TEST_F(MediaPlayerTest, PlaysAStreamToItsEndAndSendsTheStreamUserAgent) {
+  Reports reports(player);
+  player.open(server.url(QStringLiteral("/bars.ts")), streamHeaders());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.isCompleted(); }, kWaitMs)) << reports.all.join(u'\n').toStdString();
+
+  // With keep-open the end of the stream pauses and raises eof-reached; no error, no end of file.
+  EXPECT_EQ(reports.all, QStringList({QStringLiteral("playing true"), QStringLiteral("playing false"),
+                                      QStringLiteral("completed true")}));
+  EXPECT_FALSE(player.isPlaying());
+
+  const QList<StreamServer::Request> requests = server.requestsFor(QStringLiteral("/bars.ts"));
+  ASSERT_FALSE(requests.isEmpty());
+  for (const StreamServer::Request &request : requests)
+    EXPECT_EQ(request.values("User-Agent"), QList<QByteArray>({QByteArray(kUserAgent)}));
+}
+
+TEST_F(MediaPlayerTest, DisposeWhilePlayingReportsNotPlayingAndEndsTheEngine) {
+  Reports reports(player);
+  player.open(server.url(QStringLiteral("/red.ts")), streamHeaders());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, kWaitMs)) << reports.all.join(u'\n').toStdString();
+
+  player.dispose();
+  EXPECT_TRUE(player.isDisposed());
+  EXPECT_EQ(reports.all, QStringList({QStringLiteral("playing true"), QStringLiteral("playing false")}));
+
+  // Everything after the end is a no-op.
+  player.open(server.url(QStringLiteral("/bars.ts")), streamHeaders());
+  player.stop();
+  player.dispose();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(reports.all.size(), 2);
+  EXPECT_TRUE(server.requestsFor(QStringLiteral("/bars.ts")).isEmpty());
+}
+
+TEST_F(MediaPlayerTest, StopEndsPlaybackAndTheNextOpenPlays) {
+  Reports reports(player);
+  player.open(server.url(QStringLiteral("/red.ts")), streamHeaders());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, kWaitMs)) << reports.all.join(u'\n').toStdString();
+
+  player.stop();
+  EXPECT_FALSE(player.isPlaying());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.propertyText("idle-active") == QStringLiteral("yes"); }, kWaitMs));
+  QCoreApplication::processEvents();  // what mpv reported on the way to idle
+  EXPECT_EQ(reports.all, QStringList({QStringLiteral("playing true"), QStringLiteral("playing false")}));
+
+  player.open(server.url(QStringLiteral("/bars.ts")), streamHeaders());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.isCompleted(); }, kWaitMs)) << reports.all.join(u'\n').toStdString();
+  EXPECT_EQ(reports.all, QStringList({QStringLiteral("playing true"), QStringLiteral("playing false"),
+                                      QStringLiteral("playing true"), QStringLiteral("playing false"),
+                                      QStringLiteral("completed true")}));
+}
+
+// Failing addresses, and the error texts that mpv logs for them and that pass the module filter.
+// "%url" stands for the address opened, "%port" for its port.
+struct Failure {
+  const char *name;
+  const char *path;
+  bool refused;  // the address names a port where nothing listens
+  QStringList errors;
+};
+
+void PrintTo(const Failure &failure, std::ostream *out) { *out << failure.name; }
+
+class FailingStreamTest : public MediaPlayerTest, public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(FailingStreamTest, ReportsTheEngineErrors) {
+  const Failure &failure = GetParam();
+  const quint16 port = failure.refused ? StreamServer::refusedPort() : server.port();
+  ASSERT_NE(port, 0);
+  const QString url = QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(text(failure.path));
+  QStringList expected;
+  for (const QString &error : failure.errors)
+    expected.append(
+        QString(error).replace(QStringLiteral("%url"), url).replace(QStringLiteral("%port"), QString::number(port)));
+
+  Reports reports(player);
+  player.open(url, streamHeaders());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reports.errors.size() >= expected.size(); }, kWaitMs))
+      << reports.all.join(u'\n').toStdString();
+  EXPECT_EQ(reports.errors, expected);
+  EXPECT_FALSE(player.isCompleted());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MediaPlayer, FailingStreamTest,
+    ::testing::Values(Failure{"NotFound", "/missing.ts", false, {QStringLiteral("Failed to open %url.")}},
+                      Failure{"ConnectionRefused",
+                              "/bars.ts",
+                              true,
+                              {QStringLiteral("tcp: Connection to tcp://127.0.0.1:%port failed: Connection refused"),
+                               QStringLiteral("Failed to open %url.")}},
+                      Failure{"NotAStream", "/page.html", false, {QStringLiteral("Failed to recognize file format.")}},
+                      Failure{"NoAnswer", "/silent.ts", false, {QStringLiteral("Failed to open %url.")}}),
+    [](const ::testing::TestParamInfo<Failure> &param) { return std::string(param.param.name); });
+
+// Requests made in quick succession: the address asked for last is the one that plays, and what
+// the replaced addresses do is not reported.
+struct Sequence {
+  const char *name;
+  QStringList steps;  // a path to open, "stop", or "wait" (until playing)
+  QStringList reports;
+};
+
+void PrintTo(const Sequence &sequence, std::ostream *out) { *out << sequence.name; }
+
+class RequestSequenceTest : public MediaPlayerTest, public ::testing::WithParamInterface<Sequence> {};
+
+TEST_P(RequestSequenceTest, TheLastAddressPlays) {
+  const Sequence &sequence = GetParam();
+  // A second field whose value holds a comma too, to see that the fields stay apart.
+  HttpHeaders headers = streamHeaders();
+  headers.append({QStringLiteral("X-Kestrel-Test"), QStringLiteral("one, two")});
+
+  Reports reports(player);
+  for (const QString &step : sequence.steps) {
+    if (step == QStringLiteral("stop")) {
+      player.stop();
+    } else if (step == QStringLiteral("wait")) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, kWaitMs));
+    } else {
+      player.open(server.url(step), headers);
+    }
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.isCompleted(); }, kWaitMs)) << reports.all.join(u'\n').toStdString();
+
+  EXPECT_EQ(reports.all, sequence.reports);
+  EXPECT_EQ(player.propertyText("path"), server.url(QStringLiteral("/bars.ts")));
+  const QList<StreamServer::Request> requests = server.requestsFor(QStringLiteral("/bars.ts"));
+  ASSERT_FALSE(requests.isEmpty());
+  for (const StreamServer::Request &request : requests) {
+    EXPECT_EQ(request.values("User-Agent"), QList<QByteArray>({QByteArray(kUserAgent)}));
+    EXPECT_EQ(request.values("X-Kestrel-Test"), QList<QByteArray>({QByteArray("one, two")}));
+  }
+}
+
+const QStringList kQuietRun = {QStringLiteral("playing true"), QStringLiteral("playing false"),
+                               QStringLiteral("completed true")};
+
+INSTANTIATE_TEST_SUITE_P(
+    MediaPlayer, RequestSequenceTest,
+    ::testing::Values(
+        Sequence{"OpenThenOpen", {QStringLiteral("/red.ts"), QStringLiteral("/bars.ts")}, kQuietRun},
+        Sequence{
+            "OpenStopOpen", {QStringLiteral("/red.ts"), QStringLiteral("stop"), QStringLiteral("/bars.ts")}, kQuietRun},
+        Sequence{"OpenNoAnswerThenOpen", {QStringLiteral("/silent.ts"), QStringLiteral("/bars.ts")}, kQuietRun},
+        Sequence{"ManyInARow",
+                 {QStringLiteral("/silent.ts"), QStringLiteral("/red.ts"), QStringLiteral("stop"),
+                  QStringLiteral("/page.html"), QStringLiteral("/red.ts"), QStringLiteral("/bars.ts")},
+                 kQuietRun},
+        Sequence{"ChangeWhilePlaying",
+                 {QStringLiteral("/red.ts"), QStringLiteral("wait"), QStringLiteral("/bars.ts")},
+                 {QStringLiteral("playing true"), QStringLiteral("playing false"), QStringLiteral("playing true"),
+                  QStringLiteral("playing false"), QStringLiteral("completed true")}}),
+    [](const ::testing::TestParamInfo<Sequence> &param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace kestrel::test

@@ -1,0 +1,110 @@
+#include "stream_server.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpSocket>
+
+namespace kestrel::test {
+
+QList<QByteArray> StreamServer::Request::values(const QByteArray &name) const {
+  QList<QByteArray> found;
+  for (const auto &[field, value] : headers)
+    if (field.compare(name, Qt::CaseInsensitive) == 0) found.append(value);
+  return found;
+}
+
+StreamServer::StreamServer() { connect(&m_server, &QTcpServer::newConnection, this, &StreamServer::onConnection); }
+
+bool StreamServer::start() { return m_server.listen(QHostAddress::LocalHost, 0); }
+
+QString StreamServer::url(const QString &path) const {
+  return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+}
+
+void StreamServer::serveFile(const QString &path, const QString &file, const QByteArray &contentType) {
+  m_answers.insert(path, Answer{Answer::File, file, {}, contentType});
+}
+
+void StreamServer::serveBody(const QString &path, const QByteArray &body, const QByteArray &contentType) {
+  m_answers.insert(path, Answer{Answer::Body, {}, body, contentType});
+}
+
+void StreamServer::serveNothing(const QString &path) { m_answers.insert(path, Answer{Answer::Nothing, {}, {}, {}}); }
+
+QList<StreamServer::Request> StreamServer::requestsFor(const QString &path) const {
+  QList<Request> found;
+  for (const Request &request : m_requests)
+    if (request.path == path.toUtf8()) found.append(request);
+  return found;
+}
+
+quint16 StreamServer::refusedPort() {
+  QTcpServer probe;
+  if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+  const quint16 port = probe.serverPort();
+  probe.close();
+  return port;
+}
+
+void StreamServer::onConnection() {
+  while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    socket->setParent(this);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+      if (socket->property("answered").toBool()) {
+        socket->readAll();
+        return;
+      }
+      QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+      const qsizetype end = buffer.indexOf("\r\n\r\n");
+      if (end < 0) {
+        socket->setProperty("buffer", buffer);
+        return;
+      }
+      socket->setProperty("answered", true);
+      const QList<QByteArray> lines = buffer.left(end).split('\n');
+      Request request;
+      const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+      request.method = requestLine.value(0);
+      request.path = requestLine.value(1);
+      for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].endsWith('\r') ? lines[i].chopped(1) : lines[i];
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0) request.headers.append({line.left(colon), line.mid(colon + 1).trimmed()});
+      }
+      m_requests.append(request);
+      answer(socket, request);
+    });
+  }
+}
+
+void StreamServer::answer(QTcpSocket *socket, const Request &request) {
+  const auto found = m_answers.constFind(QString::fromUtf8(request.path));
+  QByteArray status = "200 OK";
+  QByteArray contentType = "text/plain";
+  QByteArray body;
+  if (found == m_answers.constEnd()) {
+    status = "404 Not Found";
+    body = "not found\n";
+  } else if (found->kind == Answer::Nothing) {
+    return;
+  } else if (found->kind == Answer::Body) {
+    contentType = found->contentType;
+    body = found->body;
+  } else {
+    QFile file(found->file);
+    if (!file.open(QIODevice::ReadOnly)) {
+      status = "500 Internal Server Error";
+    } else {
+      contentType = found->contentType;
+      body = file.readAll();
+    }
+  }
+  QByteArray head = "HTTP/1.1 " + status + "\r\nContent-Type: " + contentType +
+                    "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+  socket->write(head);
+  if (request.method != "HEAD") socket->write(body);
+  socket->disconnectFromHost();  // after what was written has been sent
+}
+
+}  // namespace kestrel::test

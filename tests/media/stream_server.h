@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QTcpServer>
+#include <utility>
+
+namespace kestrel::test {
+
+// A small HTTP/1.1 server on 127.0.0.1 for the media tests. It runs on the test's event loop,
+// records every request's header fields, and answers each path as it was told to: a file, a
+// fixed body, no answer at all, or (any other path) 404.
+class StreamServer : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Request {
+    QByteArray method;
+    QByteArray path;
+    QList<std::pair<QByteArray, QByteArray>> headers;  // as received, in order
+
+    // Values of every field called `name` (compared without case).
+    QList<QByteArray> values(const QByteArray &name) const;
+  };
+
+  StreamServer();
+
+  // Listens on a free port; false when that fails.
+  bool start();
+  quint16 port() const { return m_server.serverPort(); }
+  // "http://127.0.0.1:<port><path>"
+  QString url(const QString &path) const;
+
+  void serveFile(const QString &path, const QString &file, const QByteArray &contentType);
+  void serveBody(const QString &path, const QByteArray &body, const QByteArray &contentType);
+  // Reads the request and never answers.
+  void serveNothing(const QString &path);
+
+  QList<Request> requests() const { return m_requests; }
+  QList<Request> requestsFor(const QString &path) const;
+
+  // A port on 127.0.0.1 where nothing listens: connections to it are refused.
+  static quint16 refusedPort();
+
+ private:
+  struct Answer {
+    enum Kind { File, Body, Nothing } kind;
+    QString file;
+    QByteArray body;
+    QByteArray contentType;
+  };
+
+  void onConnection();
+  void answer(class QTcpSocket *socket, const Request &request);
+
+  QTcpServer m_server;
+  QHash<QString, Answer> m_answers;
+  QList<Request> m_requests;
+};
+
+}  // namespace kestrel::test

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace kestrel::test {
+
+// Short MPEG-TS streams (160 × 90, MPEG-2 video, MP2 sound) made with ffmpeg into a temporary
+// folder the first time they are asked for; the folder goes when the test program ends.
+struct TestStreams {
+  QString error;  // why they could not be made; empty when all is well
+  QString bars;   // 2 s of colour bars and a tone
+  QString red;    // 60 s of plain red: still playing long after any test has looked
+  QString blue;   // 3 s of blue above, yellow below: shows which way up the picture is
+};
+
+const TestStreams &testStreams();
+
+}  // namespace kestrel::test

@@ -1,0 +1,133 @@
+#include "media/video_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include "media/media_player.h"
+#include "media/stream_user_agent.h"
+#include "reports.h"
+#include "stream_server.h"
+#include "test_streams.h"
+
+namespace kestrel::test {
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+bool isBlack(QRgb pixel) { return qRed(pixel) < 16 && qGreen(pixel) < 16 && qBlue(pixel) < 16; }
+bool isBlue(QRgb pixel) { return qBlue(pixel) > 180 && qRed(pixel) < 60 && qGreen(pixel) < 60; }
+bool isYellow(QRgb pixel) { return qRed(pixel) > 180 && qGreen(pixel) > 180 && qBlue(pixel) < 80; }
+bool isRed(QRgb pixel) { return qRed(pixel) > 180 && qGreen(pixel) < 60 && qBlue(pixel) < 60; }
+
+// Needs a real display with OpenGL: CTest runs these under xvfb-run, where Mesa renders in
+// software. QOpenGLWidget cannot be shown on the offscreen platform.
+class VideoViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QStringLiteral("offscreen") || platform == QStringLiteral("minimal"))
+      GTEST_SKIP() << "needs a display (run under xvfb-run -a)";
+    const TestStreams &streams = testStreams();
+    ASSERT_TRUE(streams.error.isEmpty()) << streams.error.toStdString();
+    ASSERT_TRUE(server.start());
+    server.serveFile(QStringLiteral("/red.ts"), streams.red, "video/mp2t");
+    server.serveFile(QStringLiteral("/blue.ts"), streams.blue, "video/mp2t");
+    player = std::make_unique<MediaPlayer>(MediaPlayer::AudioOutput::Discard);
+    view = std::make_unique<VideoView>(player.get());
+    // A square view for 16:9 video: black bands above and below the picture.
+    view->resize(400, 400);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  }
+
+  void open(const char *path) {
+    player->open(server.url(QString::fromLatin1(path)),
+                 {{QString::fromLatin1(userAgentHeader), QString::fromLatin1(streamUserAgent)}});
+  }
+
+  // Waits until the pixel at 40 % of the view's height, in the middle, satisfies `test`; the picture
+  // is then kept.
+  bool waitForPicture(bool (*test)(QRgb)) {
+    return QTest::qWaitFor(
+        [&] {
+          picture = view->grabFramebuffer();
+          return !picture.isNull() && test(picture.pixel(picture.width() / 2, picture.height() * 40 / 100));
+        },
+        kWaitMs);
+  }
+
+  StreamServer server;
+  std::unique_ptr<MediaPlayer> player;
+  std::unique_ptr<VideoView> view;
+  QImage picture;
+};
+
+TEST_F(VideoViewTest, ShowsTheLastOpenedStreamFittedOnBlackWhileKeepingAwake) {
+  QSignalSpy keepAwake(view.get(), &VideoView::keepAwakeChanged);
+  picture = view->grabFramebuffer();
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_TRUE(isBlack(picture.pixel(200, 200))) << "nothing is shown before a video has a size";
+
+  open("/red.ts");
+  open("/blue.ts");
+  ASSERT_TRUE(waitForPicture(isBlue));
+  EXPECT_EQ(player->videoSize(), QSize(160, 90));
+
+  // 160 × 90 fitted into 400 × 400 (device pixels may be more): full width, 225 of 400 high, centred,
+  // blue half above the yellow one.
+  const int w = picture.width();
+  const int h = picture.height();
+  EXPECT_TRUE(isBlue(picture.pixel(w / 100, h * 45 / 100)));
+  EXPECT_TRUE(isBlue(picture.pixel(w - 1 - w / 100, h * 45 / 100)));
+  EXPECT_TRUE(isBlue(picture.pixel(w / 2, h * 30 / 100)));
+  EXPECT_TRUE(isYellow(picture.pixel(w / 2, h * 55 / 100)));
+  EXPECT_TRUE(isYellow(picture.pixel(w / 2, h * 70 / 100)));
+  for (const QPoint band :
+       {QPoint(w / 2, h * 5 / 100), QPoint(w / 2, h * 95 / 100), QPoint(w / 100, h / 100), QPoint(w - 1, h - 1)})
+    EXPECT_TRUE(isBlack(picture.pixel(band))) << band.x() << "," << band.y();
+
+  ASSERT_FALSE(keepAwake.isEmpty());
+  EXPECT_EQ(keepAwake.first().at(0).toBool(), true);
+
+  // The player goes first: the view lets go of its render context, then mpv is released.
+  player->dispose();
+  EXPECT_TRUE(player->isDisposed());
+  EXPECT_FALSE(view->keepsAwake());
+  picture = view->grabFramebuffer();
+  EXPECT_TRUE(isBlack(picture.pixel(w / 2, h * 40 / 100)));
+  view.reset();
+}
+
+TEST_F(VideoViewTest, CanGoAwayWhileThePlayerPlaysOn) {
+  Reports reports(*player);
+  open("/red.ts");
+  ASSERT_TRUE(waitForPicture(isRed));
+  ASSERT_TRUE(view->keepsAwake());
+  QSignalSpy keepAwake(view.get(), &VideoView::keepAwakeChanged);
+
+  view.reset();  // mpv goes on without video
+  ASSERT_EQ(keepAwake.size(), 1);
+  EXPECT_FALSE(keepAwake.at(0).at(0).toBool());
+  EXPECT_TRUE(player->isPlaying());
+  EXPECT_EQ(player->propertyText("vo"), QStringLiteral("null"));
+  EXPECT_EQ(player->propertyText("vid"), QStringLiteral("no"));
+
+  // A new view attaches to the same player and shows the next stream.
+  view = std::make_unique<VideoView>(player.get());
+  view->resize(400, 400);
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  EXPECT_TRUE(view->keepsAwake());
+  open("/blue.ts");
+  EXPECT_TRUE(waitForPicture(isBlue));
+  EXPECT_EQ(reports.errors, QStringList());
+  player->dispose();
+}
+
+}  // namespace
+}  // namespace kestrel::test
