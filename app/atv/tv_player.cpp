@@ -1,23 +1,476 @@
 #include "atv/tv_player.h"
 
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "atv/menu.h"
+#include "common/design_scaler.h"
+#include "common/navigator.h"
+#include "common/qt_text.h"
+#include "controls/spinner.h"
 #include "controls/title_bar.h"
+#include "media/stream_user_agent.h"
+#include "media/video_view.h"
+#include "platform/window_manager.h"
+#include "playlist/playlist_parser.h"
+#include "playlist/playlist_sources.h"
+#include "providers/title_bar_state_model.h"
+#include "store/channel_store.h"
+#include "store/pref_keys.h"
+#include "store/shared_preferences.h"
+#include "tool/cipher.h"
+#include "tool/toast.h"
 
 namespace kestrel {
+namespace {
 
-TvPlayer::TvPlayer(QWidget *parent) : QWidget(parent) {
+MediaPlayer::AudioOutput g_audioOutput = MediaPlayer::AudioOutput::System;
+
+// Headless platforms cannot show OpenGL widgets; the player then plays without a picture.
+bool canShowVideo() {
+  const QString platform = QGuiApplication::platformName();
+  return platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal");
+}
+
+const HttpHeaders &streamHeaders() {
+  static const HttpHeaders headers{{QString::fromLatin1(userAgentHeader), QString::fromLatin1(streamUserAgent)}};
+  return headers;
+}
+
+// Clicks anywhere on the video open the channel menu.
+class TapLayer : public QWidget {
+ public:
+  TapLayer(QWidget *parent, std::function<void()> onTap) : QWidget(parent), m_onTap(std::move(onTap)) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent *event) override {
+    event->accept();
+    if (event->button() == Qt::LeftButton) m_onTap();
+  }
+
+ private:
+  std::function<void()> m_onTap;
+};
+
+}  // namespace
+
+void TvPlayer::setAudioOutput(MediaPlayer::AudioOutput output) { g_audioOutput = output; }
+
+TvPlayer::TvPlayer(QWidget *parent)
+    : QWidget(parent), localizations(AppLocalizations::of()), m_player(new MediaPlayer(g_audioOutput, this)) {
   setObjectName(QStringLiteral("tvPlayer"));
   setAutoFillBackground(true);
   QPalette p = palette();
   p.setColor(QPalette::Window, Qt::black);
   setPalette(p);
-  setFocusPolicy(Qt::StrongFocus);
+  setFocusPolicy(Qt::StrongFocus);  // the video area's key listener
+
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
   m_titleBar = new TitleBar({QString(), false, true, true, {}}, this);
   column->addWidget(m_titleBar);
-  column->addStretch(1);
+  m_videoArea = new QWidget(this);
+  m_videoArea->setObjectName(QStringLiteral("videoArea"));
+  column->addWidget(m_videoArea, 1);
+  if (canShowVideo()) m_view = new VideoView(m_player, m_videoArea);
+  m_spinner = new Spinner(m_videoArea);
+  m_banner = new QLabel(m_videoArea);
+  m_banner->setObjectName(QStringLiteral("channelNameBanner"));
+  m_banner->setAlignment(Qt::AlignCenter);
+  m_banner->setAttribute(Qt::WA_TransparentForMouseEvents);
+  m_tapLayer = new TapLayer(m_videoArea, [this] { showMenuDialog(); });
+  m_videoArea->installEventFilter(this);
+  connect(&DesignScaler::current(), &DesignScaler::changed, this, &TvPlayer::layoutLayers);
+
+  channelListsChangedSubscription =
+      eventBus().subscribe<ChannelListsChangedEvent>([self = QPointer<TvPlayer>(this)](const ChannelListsChangedEvent &) {
+        QTimer::singleShot(100, self, [self] {
+          if (self) self->reInit();
+        });
+      });
+  changeChannelSubscription = eventBus().subscribe<ChangChannelEvent>(
+      [this](const ChangChannelEvent &event) { changeChannelEvent(event); });
+  build();
+  initAll();
+}
+
+TvPlayer::~TvPlayer() {
+  // The view lets go of mpv first; then mpv is released.
+  m_player->dispose();
+}
+
+void TvPlayer::initAll() {
+  openSharedPreferences([self = QPointer<TvPlayer>(this)](std::shared_ptr<PreferenceStore> store) {
+    if (!self) return;
+    self->preferences = std::move(store);
+    // The device registration and the update check start here.
+    if (!self->fetchChannelData()) return;  // stored groups that cannot be read: the screen stays black
+    if (!self->hasChannels()) {
+      showToast(QStringLiteral("error"));
+      return;
+    }
+    self->initChannel();
+    self->initPlayer();
+    self->showAndDismissChannelName();
+    self->checkChannelListUpdate();
+    self->setFocus();
+  });
+}
+
+// Reads the stored groups; false when they cannot be read, leaving the groups in use as they were.
+bool TvPlayer::fetchChannelData() {
+  auto groups = std::make_shared<std::vector<ChannelList>>();
+  try {
+    channel_store::readGroupsInUse(*preferences, *groups);
+  } catch (const std::exception &) {
+    return false;
+  }
+  QStringList names{qs(localizations->switchLine())};
+  for (const ChannelList &group : *groups) names << qs(group.name.value_or(std::string()));
+  m_menuNames = std::move(names);
+  m_groupLists = std::move(groups);
+  return true;
+}
+
+bool TvPlayer::hasChannels() const { return !m_groupLists->empty() && !m_groupLists->front().channels.empty(); }
+
+void TvPlayer::initChannel() {
+  m_menuIndex = static_cast<int>(preferences->getInt(pref_keys::key(pref_keys::kPlayingMenuIndex))
+                                     .value_or(pref_keys::kDefaultPlayingMenuIndex));
+  m_channelIndex = static_cast<int>(preferences->getInt(pref_keys::key(pref_keys::kPlayingChannelIndex))
+                                        .value_or(pref_keys::kDefaultPlayingChannelIndex));
+  const int groups = static_cast<int>(m_groupLists->size());
+  if (m_menuIndex >= 1 && m_menuIndex <= groups) {
+    const auto &channels = (*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels;
+    // A stored group without channels cannot occur; should one appear, start at the beginning.
+    if (channels.empty()) {
+      m_menuIndex = 1;
+      m_channelIndex = 0;
+    } else if (m_channelIndex < 0 || m_channelIndex >= static_cast<int>(channels.size())) {
+      m_channelIndex = 0;
+    }
+  } else {
+    m_menuIndex = 1;
+    m_channelIndex = 0;
+  }
+  m_currentChannel = (*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels[static_cast<size_t>(m_channelIndex)];
+}
+
+void TvPlayer::initPlayer() {
+  connect(m_player, &MediaPlayer::error, this, &TvPlayer::onError);
+  connect(m_player, &MediaPlayer::playingChanged, this, [this](bool playing) {
+    if (!playing) return;
+    m_showLoading = false;
+    build();
+  });
+  connect(m_player, &MediaPlayer::completedChanged, this, [this](bool completed) {
+    if (completed) QTimer::singleShot(100, this, &TvPlayer::keydownAction);
+  });
+  // The picture needs the view attached before the first open; a window that never draws
+  // (minimised) still gets its sound after a moment.
+  if (m_view && !m_view->isAttached()) {
+    auto start = [self = QPointer<TvPlayer>(this)] {
+      if (self && !self->m_playerStarted) self->openFirstAddress();
+    };
+    connect(m_view, &VideoView::attached, this, start, Qt::SingleShotConnection);
+    QTimer::singleShot(2000, this, start);
+    m_view->show();
+    return;
+  }
+  openFirstAddress();
+}
+
+void TvPlayer::openFirstAddress() {
+  m_playerStarted = true;
+  m_urlIndex = 0;
+  openAddress(0);
+  m_isReady = true;
+  build();
+  Q_EMIT ready();
+}
+
+void TvPlayer::openAddress(int index) {
+  if (index < 0 || index >= static_cast<int>(m_currentChannel.urls.size())) return;
+  m_player->open(qs(m_currentChannel.urls[static_cast<size_t>(index)]), streamHeaders());
+}
+
+void TvPlayer::onError(const QString &text) {
+  if (text.isEmpty()) return;
+  if (m_urlIndex < static_cast<int>(m_currentChannel.urls.size()) - 1) openAddress(++m_urlIndex);
+}
+
+void TvPlayer::reInit() {
+  if (!preferences) return;
+  if (!fetchChannelData() || !hasChannels()) {
+    showToast(QStringLiteral("error"));
+    return;
+  }
+  initChannel();
+  reInitPlayer();
+}
+
+void TvPlayer::reInitPlayer() {
+  if (!m_playerStarted) return initPlayer();  // the first start never got as far
+  m_urlIndex = 0;
+  openAddress(0);
+  m_isReady = true;
+  build();
+}
+
+void TvPlayer::showAndDismissChannelName() {
+  m_showLoading = true;
+  m_showChannelName = true;
+  build();
+  // Never cancelled: whichever timer fires first hides the banner.
+  QTimer::singleShot(3000, this, [this] {
+    m_showChannelName = false;
+    build();
+  });
+}
+
+QString TvPlayer::channelNameText() const { return qs(m_currentChannel.name.value_or(std::string())); }
+
+void TvPlayer::keyPressEvent(QKeyEvent *event) {
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Select:
+    case Qt::Key_Escape:
+      event->accept();  // the key acts when released
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void TvPlayer::keyReleaseEvent(QKeyEvent *event) {
+  // X11 repeats a held key as release/press pairs; only the real release acts.
+  if (event->isAutoRepeat()) return event->accept();
+  onPressed(event->key());
+}
+
+void TvPlayer::onPressed(int key) {
+  if (!m_isReady) return;
+  switch (key) {
+    case Qt::Key_Up:
+      return keyupAction();
+    case Qt::Key_Down:
+      return keydownAction();
+    case Qt::Key_Select:
+      return showMenuDialog();
+    case Qt::Key_Left:
+      return switchUrlLeft();
+    case Qt::Key_Right:
+      return switchUrlRight();
+    case Qt::Key_Escape:
+      return leaveFullScreen();
+    default:
+      return;
+  }
+}
+
+void TvPlayer::keydownAction() {
+  if (!hasChannels()) return;
+  const int lastChannel = static_cast<int>((*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels.size()) - 1;
+  if (m_channelIndex >= lastChannel) {
+    m_menuIndex = m_menuIndex + 1 == m_menuNames.size() ? 1 : m_menuIndex + 1;
+    m_channelIndex = 0;
+  } else {
+    ++m_channelIndex;
+  }
+  m_currentChannel = (*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels[static_cast<size_t>(m_channelIndex)];
+  changeChannel();
+}
+
+void TvPlayer::keyupAction() {
+  if (!hasChannels()) return;
+  if (m_channelIndex > 0) {
+    --m_channelIndex;
+  } else {
+    m_menuIndex = m_menuIndex == 1 ? static_cast<int>(m_menuNames.size()) - 1 : m_menuIndex - 1;
+    m_channelIndex = static_cast<int>((*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels.size()) - 1;
+  }
+  m_currentChannel = (*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels[static_cast<size_t>(m_channelIndex)];
+  changeChannel();
+}
+
+void TvPlayer::changeChannel() {
+  showAndDismissChannelName();
+  preferences->setInt(pref_keys::key(pref_keys::kPlayingMenuIndex), m_menuIndex);
+  preferences->setInt(pref_keys::key(pref_keys::kPlayingChannelIndex), m_channelIndex);
+  m_urlIndex = 0;
+  m_player->stop();
+  openAddress(0);
+}
+
+void TvPlayer::changeChannelEvent(const ChangChannelEvent &event) {
+  const int group = event.menuIndex - 1;
+  if (group < 0 || group >= static_cast<int>(m_groupLists->size())) return;
+  const auto &channels = (*m_groupLists)[static_cast<size_t>(group)].channels;
+  if (event.channelIndex < 0 || event.channelIndex >= static_cast<int>(channels.size())) return;
+  m_menuIndex = event.menuIndex;
+  m_channelIndex = event.channelIndex;
+  m_currentChannel = channels[static_cast<size_t>(m_channelIndex)];
+  changeChannel();
+}
+
+void TvPlayer::switchUrlRight() { switchUrl(true); }
+void TvPlayer::switchUrlLeft() { switchUrl(false); }
+
+void TvPlayer::switchUrl(bool right) {
+  const int n = static_cast<int>(m_currentChannel.urls.size());
+  if (n < 2) {
+    showToast(qs(localizations->switchLine()) + QStringLiteral(" 1/1"));
+    return;
+  }
+  m_showLoading = true;
+  build();
+  if (right)
+    m_urlIndex = m_urlIndex < n - 1 ? m_urlIndex + 1 : 0;
+  else
+    m_urlIndex = m_urlIndex < 1 ? n - 1 : m_urlIndex - 1;
+  showToast(qs(localizations->switchLine()) + QStringLiteral(" %1/%2").arg(m_urlIndex + 1).arg(n));
+  openAddress(m_urlIndex);
+  build();
+}
+
+void TvPlayer::leaveFullScreen() {
+  auto *wm = WindowManager::instance();
+  if (!wm || !wm->isFullScreen()) return;
+  wm->setFullScreen(false);
+  wm->setTitleBarHidden();
+  TitleBarStateModel::instance().setIsFullScreen(false);
+}
+
+void TvPlayer::showMenuDialog() {
+  Navigator *navigator = Navigator::of(this);
+  if (!navigator || !m_isReady || navigator->overlayCount() > 0) return;
+  Navigator::OverlayOptions options;
+  options.barrierColor = Qt::transparent;
+  options.centred = false;
+  navigator->showOverlay(new Menu(m_menuNames, m_groupLists, m_menuIndex, m_channelIndex), options);
+}
+
+// A web playlist in use is downloaded again; when it changed and still has channels, the user is
+// asked whether to reload it.
+void TvPlayer::checkChannelListUpdate() {
+  const std::string url = preferences->getString(pref_keys::key(pref_keys::kUrl)).value_or(std::string());
+  const std::string content = preferences->getString(pref_keys::key(pref_keys::kContent)).value_or(std::string());
+  if (url.empty() || content.empty()) return;
+  const std::string saved = aesDecode(content);
+  playlist_sources::fetch(qs(aesDecode(url)), [self = QPointer<TvPlayer>(this), saved](std::string text) {
+    if (!self || text.empty() || text == saved) return;
+    // The player's parser copy: no messages; it keeps what it found for the reload.
+    const ParsedPlaylist parsed = parsePlaylist(text, self->localizations->undefinedGroup());
+    if (parsed.empty()) return;
+    channel_store::storeNewChannelLists(*self->preferences, parsed.json);
+    self->preferences->setString(pref_keys::key(pref_keys::kNewContent), aesEncode(text));
+    self->showRefreshChannelListsDialog();
+  });
+}
+
+void TvPlayer::showRefreshChannelListsDialog() {
+  Navigator *navigator = Navigator::of(this);
+  if (!navigator) return;
+  const DesignScaler &s = DesignScaler::current();
+  auto *dialog = new QWidget;
+  dialog->setObjectName(QStringLiteral("refreshDialog"));
+  dialog->setAttribute(Qt::WA_StyledBackground);
+  dialog->setStyleSheet(QStringLiteral("#refreshDialog { background: white; }"));
+  dialog->setFixedWidth(s.wi(150));
+  auto *column = new QVBoxLayout(dialog);
+  const int margin = s.wi(10);
+  column->setContentsMargins(margin, margin, margin, margin);
+  column->setSpacing(0);
+  auto *question = new QLabel(qs(localizations->reloadUpdatedSource()), dialog);
+  question->setWordWrap(true);
+  question->setStyleSheet(QStringLiteral("color: rgba(0,0,0,222);"));
+  QFont font = question->font();
+  font.setPixelSize(std::max(1, s.spi(12)));
+  question->setFont(font);
+  column->addWidget(question);
+  auto button = [&](const QString &text, const char *name, const char *colour) {
+    auto *b = new QPushButton(text, dialog);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFixedWidth(s.wi(130));
+    b->setFont(font);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 6px; }"
+                                    "QPushButton:focus, QPushButton:hover, QPushButton:pressed { background: #036BC4; }")
+                         .arg(QString::fromLatin1(colour)));
+    column->addSpacing(s.hi(10));
+    column->addWidget(b, 0, Qt::AlignHCenter);
+    return b;
+  };
+  QPushButton *yes = button(qs(localizations->yesLabel()), "yesButton", "#F44336");
+  QPushButton *no = button(qs(localizations->noLabel()), "noButton", "#757575");
+  for (QPushButton *b : {yes, no}) b->setAutoDefault(true);  // Enter answers as well as Select
+  dialog->adjustSize();
+  connect(yes, &QPushButton::clicked, this, [this, dialog] {
+    if (Navigator *nav = Navigator::of(this)) nav->closeOverlay(dialog);
+    refreshChannelLists();
+  });
+  connect(no, &QPushButton::clicked, this, [this, dialog] {
+    if (Navigator *nav = Navigator::of(this)) nav->closeOverlay(dialog);
+  });
+  navigator->showOverlay(dialog, {});
+  yes->setFocus();
+  Q_EMIT refreshOffered();
+}
+
+void TvPlayer::refreshChannelLists() {
+  const std::string groups = preferences->getString(pref_keys::key(pref_keys::kNewChannelLists)).value_or(std::string());
+  if (groups.empty()) return;
+  const std::string content = preferences->getString(pref_keys::key(pref_keys::kNewContent)).value_or(std::string());
+  preferences->setString(pref_keys::key(pref_keys::kChannelLists), groups);
+  preferences->setString(pref_keys::key(pref_keys::kContent), content);
+  preferences->remove(pref_keys::key(pref_keys::kNewChannelLists));
+  preferences->remove(pref_keys::key(pref_keys::kPlayingMenuIndex));
+  preferences->remove(pref_keys::key(pref_keys::kPlayingChannelIndex));
+  eventBus().publish(ChannelListsChangedEvent{});
+}
+
+void TvPlayer::build() {
+  m_titleBar->setVisible(m_isReady && !TitleBarStateModel::instance().isFullScreen());
+  m_spinner->setVisible(m_isReady && m_showLoading);
+  m_banner->setText(channelNameText());
+  m_banner->setVisible(m_isReady && m_showChannelName);
+  m_tapLayer->setVisible(m_isReady);
+  layoutLayers();
+}
+
+void TvPlayer::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  layoutLayers();
+}
+
+void TvPlayer::layoutLayers() {
+  const QRect area = m_videoArea->rect();
+  if (m_view) m_view->setGeometry(area);
+  m_tapLayer->setGeometry(area);
+  m_spinner->setGeometry(QRect(area.center() - QPoint(20, 20), QSize(40, 40)));
+  const DesignScaler &s = DesignScaler::current();
+  const int bannerWidth = s.wi(200);
+  const int bannerHeight = s.spi(30);
+  m_banner->setGeometry((area.width() - bannerWidth) / 2, area.height() - s.hi(10) - bannerHeight, bannerWidth,
+                        bannerHeight);
+  m_banner->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(53,53,53,204); border-radius: %1px;"
+                                         " font-size: %2px; }")
+                              .arg(s.spi(15))
+                              .arg(std::max(1, s.spi(14))));
+  m_spinner->raise();
+  m_banner->raise();
+  m_tapLayer->raise();
 }
 
 }  // namespace kestrel

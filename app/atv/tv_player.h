@@ -1,19 +1,113 @@
 #pragma once
 
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "l10n/app_localizations.h"
+#include "media/media_player.h"
+#include "models/channel.h"
+#include "tool/event_bus.h"
+
+class QLabel;
 
 namespace kestrel {
 
+class PreferenceStore;
+class Spinner;
 class TitleBar;
+class VideoView;
 
-// The player screen: plays the channels of the playlist in use, full-window.
+// The player screen: plays the channels of the playlist in use, full-window. Up and Down change
+// channel across groups, Left and Right cycle the playing channel's addresses, Select or a click
+// opens the channel menu, Escape leaves fullscreen.
 class TvPlayer : public QWidget {
   Q_OBJECT
  public:
+  using Groups = std::shared_ptr<const std::vector<ChannelList>>;
+
   explicit TvPlayer(QWidget *parent = nullptr);
+  ~TvPlayer() override;
+
+  // Where sound goes; machines without a sound device (test runners) discard it.
+  static void setAudioOutput(MediaPlayer::AudioOutput output);
+
+  // State, for the menu and for tests.
+  const QStringList &menuNames() const { return m_menuNames; }
+  const Groups &groupLists() const { return m_groupLists; }
+  int menuIndex() const { return m_menuIndex; }
+  int channelIndex() const { return m_channelIndex; }
+  const Channel &currentChannel() const { return m_currentChannel; }
+  int urlIndex() const { return m_urlIndex; }
+  bool isReady() const { return m_isReady; }
+  bool showLoading() const { return m_showLoading; }
+  bool showChannelName() const { return m_showChannelName; }
+  MediaPlayer *player() const { return m_player; }
+  QString channelNameText() const;
+
+  void keydownAction();
+  void keyupAction();
+  void switchUrlRight();
+  void switchUrlLeft();
+  void showMenuDialog();
+  void refreshChannelLists();
+
+ Q_SIGNALS:
+  void ready();
+  void refreshOffered();
+
+ protected:
+  void keyPressEvent(QKeyEvent *event) override;
+  void keyReleaseEvent(QKeyEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
  private:
+  void initAll();
+  bool fetchChannelData();
+  bool hasChannels() const;
+  void initChannel();
+  void initPlayer();
+  void openFirstAddress();
+  void reInit();
+  void reInitPlayer();
+  void showAndDismissChannelName();
+  void onPressed(int key);
+  void changeChannel();
+  void changeChannelEvent(const ChangChannelEvent &event);
+  void switchUrl(bool right);
+  void leaveFullScreen();
+  void onError(const QString &text);
+  void openAddress(int index);
+  void checkChannelListUpdate();
+  void showRefreshChannelListsDialog();
+  void build();
+  void layoutLayers();
+
+  std::shared_ptr<PreferenceStore> preferences;
+  std::shared_ptr<const AppLocalizations> localizations;
+  QStringList m_menuNames;
+  Groups m_groupLists = std::make_shared<const std::vector<ChannelList>>();
+  int m_menuIndex = 1;
+  int m_channelIndex = 0;
+  Channel m_currentChannel;
+  int m_urlIndex = 0;
+  bool m_isReady = false;
+  bool m_showLoading = true;
+  bool m_showChannelName = true;
+  bool m_playerStarted = false;
+
+  MediaPlayer *m_player;
+  QPointer<VideoView> m_view;  // none on platforms without OpenGL windows (headless)
+  Subscription channelListsChangedSubscription;
+  Subscription changeChannelSubscription;
+
   TitleBar *m_titleBar;
+  QWidget *m_videoArea;
+  Spinner *m_spinner;
+  QLabel *m_banner;
+  QWidget *m_tapLayer;
 };
 
 }  // namespace kestrel

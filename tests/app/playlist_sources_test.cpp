@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "../support/http_server.h"
+#include "stream_server.h"
 #include "common/loading_indicator.h"
 #include "common/toast_host.h"
 #include "l10n/app_localizations_en.h"
@@ -20,7 +20,7 @@
 namespace kestrel {
 namespace {
 
-using testing::HttpServer;
+using test::StreamServer;
 using testing::waitUntil;
 
 // Picks whatever path the test names, or cancels.
@@ -42,6 +42,7 @@ class FakeFilePicker : public FilePicker {
 class SourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(server.start());
     root.resize(800, 600);
     toasts = new ToastHost(&root);
     new LoadingIndicator(&root);
@@ -78,15 +79,15 @@ class SourcesTest : public ::testing::Test {
   AppLocalizationsEn english;
   FakeFilePicker picker;
   QTemporaryDir dir;
-  HttpServer server;
+  StreamServer server;
 };
 
 TEST_F(SourcesTest, WebAddressesAnswerTheBodyOfA200Only) {
-  server.answer("/list.m3u", {200, "A,http://x/1\n"});
-  server.answer("/empty", {200, ""});
-  server.answer("/nothing", {204, ""});
-  server.answer("/latin1", {200, "Caf\xE9,http://x\n"});
-  server.redirectChain(6, {200, "R,http://r\n"});
+  server.serveBody(QStringLiteral("/list.m3u"), "A,http://x/1\n");
+  server.serveBody(QStringLiteral("/empty"), "");
+  server.serveBody(QStringLiteral("/nothing"), "", "text/plain", 204);
+  server.serveBody(QStringLiteral("/latin1"), "Caf\xE9,http://x\n");
+  server.serveRedirectChain(6, "R,http://r\n");
   struct Case {
     QString url;
     std::string text;
@@ -100,20 +101,20 @@ TEST_F(SourcesTest, WebAddressesAnswerTheBodyOfA200Only) {
       {server.url(QStringLiteral("/redirect/5")), "R,http://r\n"},
       {server.url(QStringLiteral("/redirect/6")), ""},  // one too many
       {server.url(QStringLiteral("/latin1")), "Caf\xEF\xBF\xBD,http://x\n"},
-      {QStringLiteral("http://127.0.0.1:1/refused"), ""},
+      {QStringLiteral("http://127.0.0.1:%1/refused").arg(StreamServer::refusedPort()), ""},
       {QStringLiteral("example.com/no-scheme.m3u"), ""},
   };
   for (const Case &c : cases) EXPECT_EQ(fetchQuietly(c.url), c.text) << c.url.toStdString();
   EXPECT_TRUE(shown.empty()) << "the quiet fetch shows nothing";
-  for (const auto &request : server.requests) {
-    EXPECT_FALSE(request.headers.contains("authorization"));
-    EXPECT_FALSE(request.headers.contains("cookie"));
+  for (const auto &request : server.requests()) {
+    EXPECT_TRUE(request.values("authorization").isEmpty());
+    EXPECT_TRUE(request.values("cookie").isEmpty());
   }
 }
 
 TEST_F(SourcesTest, PageFetchesShowNetworkErrorAndTheSpinner) {
-  server.answer("/empty", {200, ""});
-  server.answer("/ok", {200, "A,http://x\n"});
+  server.serveBody(QStringLiteral("/empty"), "");
+  server.serveBody(QStringLiteral("/ok"), "A,http://x\n");
   root.show();
   for (const auto &[path, text, toast] : {std::tuple<QString, std::string, QString>{QStringLiteral("/empty"), "", QStringLiteral("Network Error")},
                                           {QStringLiteral("/ok"), "A,http://x\n", QString()},

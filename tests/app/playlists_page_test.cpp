@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "../support/http_server.h"
+#include "stream_server.h"
 #include "atv/channel_list_add_page.h"
 #include "atv/channel_list_edit_page.h"
 #include "atv/tv_setting_page.h"
@@ -31,7 +31,7 @@
 namespace kestrel {
 namespace {
 
-using testing::HttpServer;
+using test::StreamServer;
 using testing::waitUntil;
 
 class PickPath : public FilePicker {
@@ -77,7 +77,8 @@ class PlaylistsPageTest : public ::testing::Test {
     bottom->setObjectName(QStringLiteral("player"));
     navigator->push(bottom);
     root.show();
-    server.answer("/tv.m3u", {200, kPlaylist});
+    ASSERT_TRUE(server.start());
+    server.serveBody(QStringLiteral("/tv.m3u"), kPlaylist);
   }
   void TearDown() override { AppLocalizations::install(std::make_shared<AppLocalizationsEn>()); }
 
@@ -116,7 +117,7 @@ class PlaylistsPageTest : public ::testing::Test {
   ToastHost *toasts;
   QWidget *bottom;
   std::vector<QString> shown;
-  HttpServer server;
+  StreamServer server;
   int copyCount = 0;
 };
 

@@ -22,14 +22,24 @@ QString StreamServer::url(const QString &path) const {
 }
 
 void StreamServer::serveFile(const QString &path, const QString &file, const QByteArray &contentType) {
-  m_answers.insert(path, Answer{Answer::File, file, {}, contentType});
+  m_answers.insert(path, Answer{Answer::File, file, {}, contentType, 200, {}});
 }
 
-void StreamServer::serveBody(const QString &path, const QByteArray &body, const QByteArray &contentType) {
-  m_answers.insert(path, Answer{Answer::Body, {}, body, contentType});
+void StreamServer::serveBody(const QString &path, const QByteArray &body, const QByteArray &contentType, int status) {
+  m_answers.insert(path, Answer{Answer::Body, {}, body, contentType, status, {}});
 }
 
-void StreamServer::serveNothing(const QString &path) { m_answers.insert(path, Answer{Answer::Nothing, {}, {}, {}}); }
+void StreamServer::serveRedirect(const QString &path, const QString &location) {
+  m_answers.insert(path, Answer{Answer::Body, {}, {}, "text/plain", 302, location.toUtf8()});
+}
+
+void StreamServer::serveRedirectChain(int count, const QByteArray &body) {
+  serveBody(QStringLiteral("/redirect/0"), body);
+  for (int n = 1; n <= count; ++n)
+    serveRedirect(QStringLiteral("/redirect/%1").arg(n), QStringLiteral("/redirect/%1").arg(n - 1));
+}
+
+void StreamServer::serveNothing(const QString &path) { m_answers.insert(path, Answer{Answer::Nothing, {}, {}, {}, 200, {}}); }
 
 QList<StreamServer::Request> StreamServer::requestsFor(const QString &path) const {
   QList<Request> found;
@@ -83,14 +93,17 @@ void StreamServer::answer(QTcpSocket *socket, const Request &request) {
   QByteArray status = "200 OK";
   QByteArray contentType = "text/plain";
   QByteArray body;
+  QByteArray extra;
   if (found == m_answers.constEnd()) {
     status = "404 Not Found";
     body = "not found\n";
   } else if (found->kind == Answer::Nothing) {
     return;
   } else if (found->kind == Answer::Body) {
+    status = QByteArray::number(found->status) + " Status";
     contentType = found->contentType;
     body = found->body;
+    if (!found->location.isEmpty()) extra = "Location: " + found->location + "\r\n";
   } else {
     QFile file(found->file);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -100,8 +113,11 @@ void StreamServer::answer(QTcpSocket *socket, const Request &request) {
       body = file.readAll();
     }
   }
-  QByteArray head = "HTTP/1.1 " + status + "\r\nContent-Type: " + contentType +
-                    "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+  const bool noContent = found != m_answers.constEnd() && found->kind == Answer::Body && found->status == 204;
+  QByteArray head = "HTTP/1.1 " + status + "\r\n" + extra;
+  if (!noContent)
+    head += "Content-Type: " + contentType + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+  head += "Connection: close\r\n\r\n";
   socket->write(head);
   if (request.method != "HEAD") socket->write(body);
   socket->disconnectFromHost();  // after what was written has been sent

@@ -9,9 +9,9 @@
 
 namespace kestrel::test {
 
-// A small HTTP/1.1 server on 127.0.0.1 for the media tests. It runs on the test's event loop,
-// records every request's header fields, and answers each path as it was told to: a file, a
-// fixed body, no answer at all, or (any other path) 404.
+// A small HTTP/1.1 server on 127.0.0.1 for tests. It runs on the test's event loop, records every
+// request's header fields, and answers each path as it was told to: a file, a fixed body with a
+// status, a redirect, no answer at all, or (any other path) 404.
 class StreamServer : public QObject {
   Q_OBJECT
 
@@ -34,7 +34,12 @@ class StreamServer : public QObject {
   QString url(const QString &path) const;
 
   void serveFile(const QString &path, const QString &file, const QByteArray &contentType);
-  void serveBody(const QString &path, const QByteArray &body, const QByteArray &contentType);
+  void serveBody(const QString &path, const QByteArray &body, const QByteArray &contentType = "text/plain",
+                 int status = 200);
+  // Redirects `path` to `location` with 302.
+  void serveRedirect(const QString &path, const QString &location);
+  // /redirect/<count> redirects step by step down to /redirect/0, which answers `body`.
+  void serveRedirectChain(int count, const QByteArray &body);
   // Reads the request and never answers.
   void serveNothing(const QString &path);
 
@@ -50,6 +55,8 @@ class StreamServer : public QObject {
     QString file;
     QByteArray body;
     QByteArray contentType;
+    int status = 200;
+    QByteArray location;
   };
 
   void onConnection();
