@@ -50,7 +50,9 @@ ChannelListAddPage::ChannelListAddPage(QWidget *parent) : QWidget(parent), local
   form->addStretch(1);
   column->addLayout(form, 1);
 
+  arrowsMoveFocus(this, done);
   connect(done, &QPushButton::clicked, this, &ChannelListAddPage::addFromUrl);
+  arrowsMoveFocus(this, fromFile);
   connect(fromFile, &QPushButton::clicked, this, &ChannelListAddPage::addFromFile);
   // Enter in a field moves on, as a remote's Down would.
   connect(nameField(), &QLineEdit::returnPressed, urlField(), [this] { urlField()->setFocus(); });

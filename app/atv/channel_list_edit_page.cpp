@@ -39,6 +39,7 @@ ChannelListEditPage::ChannelListEditPage(MyChannelList myChannelList, QWidget *p
   form->addWidget(saveButton);
   form->addStretch(1);
   column->addLayout(form, 1);
+  arrowsMoveFocus(this, saveButton);
   connect(saveButton, &QPushButton::clicked, this, &ChannelListEditPage::save);
   connect(nameField(), &QLineEdit::returnPressed, saveButton, [saveButton] { saveButton->setFocus(); });
   setFocusProxy(nameField());

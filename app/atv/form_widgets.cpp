@@ -61,9 +61,29 @@ class EnterActivates : public QObject {
   }
 };
 
+class ArrowsMoveFocus : public QObject {
+ public:
+  ArrowsMoveFocus(QWidget *page, QObject *parent) : QObject(parent), m_page(page) {}
+
+ protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
+    moveFocusWithArrows(m_page, key);
+    return true;  // also at either end: focus stays put
+  }
+
+ private:
+  QWidget *m_page;
+};
+
 }  // namespace
 
 void activateOnEnter(QAbstractButton *button) { button->installEventFilter(new EnterActivates(button)); }
+
+void arrowsMoveFocus(QWidget *page, QWidget *widget) { widget->installEventFilter(new ArrowsMoveFocus(page, widget)); }
+
 
 bool moveFocusWithArrows(QWidget *page, int key) {
   if (key != Qt::Key_Up && key != Qt::Key_Down) return false;

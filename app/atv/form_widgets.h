@@ -35,4 +35,8 @@ void activateOnEnter(QAbstractButton *button);
 // Moves focus between the focusable widgets of `page` with the Up and Down keys; true when it did.
 bool moveFocusWithArrows(QWidget *page, int key);
 
+// Lets Up and Down on `widget` move focus within `page`, without wrapping, before the widget's
+// own handling (Qt's buttons would wander round the whole window, scroll areas would scroll).
+void arrowsMoveFocus(QWidget *page, QWidget *widget);
+
 }  // namespace kestrel

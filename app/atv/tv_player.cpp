@@ -454,6 +454,11 @@ void TvPlayer::resizeEvent(QResizeEvent *event) {
   layoutLayers();
 }
 
+bool TvPlayer::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == m_videoArea && event->type() == QEvent::Resize) layoutLayers();
+  return QWidget::eventFilter(watched, event);
+}
+
 void TvPlayer::layoutLayers() {
   const QRect area = m_videoArea->rect();
   if (m_view) m_view->setGeometry(area);

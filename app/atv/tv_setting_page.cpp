@@ -173,6 +173,7 @@ QWidget *TvSettingPage::buildAdd() {
       QStringLiteral("QToolButton { color: white; background: transparent; border: none; }"
                      "QToolButton:focus, QToolButton:hover { color: #36A0FA; }"));
   activateOnEnter(button);
+  arrowsMoveFocus(this, button);
   connect(button, &QToolButton::clicked, this, &TvSettingPage::openAddPage);
   auto *label = new QLabel(qs(localizations->addPlayList()), block);
   label->setObjectName(QStringLiteral("addLabel"));
@@ -195,6 +196,7 @@ QWidget *TvSettingPage::buildMyChannelListCell(int index, const MyChannelList &r
   row->setProperty("row", index);
   row->setFocusPolicy(Qt::StrongFocus);
   activateOnEnter(row);
+  arrowsMoveFocus(this, row);
   row->setMinimumHeight(s.hi(26));
   QFont f = row->font();
   f.setPixelSize(std::max(1, s.spi(12)));

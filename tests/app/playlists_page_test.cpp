@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -263,6 +264,24 @@ TEST_F(PlaylistsPageTest, AddRenameAndDeleteKeepTheStoredList) {
   EXPECT_FALSE(store->contains(kMyLists));
   EXPECT_EQ(store->getString(kGroups), "in use");
   EXPECT_TRUE(page->myChannelLists().empty());
+}
+
+TEST_F(PlaylistsPageTest, ArrowsMoveBetweenTheAddButtonAndTheRows) {
+  storeLists({{"A", "http://a", "url"}, {"B", "http://b", "url"}});
+  QApplication::setActiveWindow(&root);
+  TvSettingPage *page = openPage(QStringLiteral("home"));
+  QCoreApplication::processEvents();
+  auto *add = page->findChild<QToolButton *>(QStringLiteral("addButton"));
+  add->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("playlistRow0"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("playlistRow1"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("playlistRow1")) << "no wrap";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  EXPECT_EQ(QApplication::focusWidget(), add);
 }
 
 TEST_F(PlaylistsPageTest, SelectShortSwitchesLongOpensTheDialogEnterSwitches) {
