@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "common/navigator.h"
@@ -21,6 +22,9 @@
 #include "tool/check_update.h"
 #include "tool/request.h"
 #include "tool/user_register.h"
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace kestrel::testing {
 

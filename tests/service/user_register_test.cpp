@@ -76,7 +76,7 @@ TEST_F(UserRegisterTest, AnAnswerWithoutAUserTextStoresNothingAndTheNextOpeningT
   EXPECT_EQ(toastsShown(), QStringList());
 }
 
-TEST_F(UserRegisterTest, NoRequestWhenARecordIsStoredOrTheDeviceIsUnknown) {
+TEST_F(UserRegisterTest, NoRegistrationWhenARecordIsStoredOrTheDeviceIsUnknown) {
   struct Case {
     const char *stored;  // nullptr: nothing stored
     bool deviceKnown;
@@ -99,7 +99,19 @@ TEST_F(UserRegisterTest, NoRequestWhenARecordIsStoredOrTheDeviceIsUnknown) {
     QTest::qWait(50);
     EXPECT_TRUE(service->requests.empty());
     EXPECT_EQ(storedUser(), c.stored ? std::optional<std::string>(c.stored) : std::nullopt);
+
+    // A record that does not decipher stops every request before it is sent; without the device
+    // text the request goes out naming no user.
+    store->remove(pref_keys::key(pref_keys::kCheck));
+    ASSERT_TRUE(checkForUpdate());
+    QTest::qWait(50);
+    ASSERT_EQ(service->requests.size(), c.deviceKnown ? 0u : 1u);
+    if (!c.deviceKnown) {
+      EXPECT_EQ(service->requests[0].field(QStringLiteral("uid")), QString());
+    }
+    EXPECT_EQ(navigator->overlayCount(), 0);
   }
+  EXPECT_EQ(toastsShown(), QStringList());
 }
 
 }  // namespace
