@@ -27,10 +27,11 @@ TEST_F(ServiceFailureTest, AFailedExchangeShowsAndStoresNothing) {
       {"status 204", Trusted, ServiceReply{204, {}}, 10s, 10s, 2},
       {"an array", Trusted, ServiceReply{200, "[" + inviting + "]"}, 10s, 10s, 2},
       {"not JSON", Trusted, ServiceReply{200, "<html>busy</html>"}, 10s, 10s, 2},
-      {"never answers", Trusted, std::nullopt, 10s, 300ms, 2},
+      // Each of these two can end only by the one short time-out it is given.
+      {"never answers", Trusted, std::nullopt, 600s, 300ms, 2},
       {"untrusted certificate", Untrusted, ServiceReply{200, inviting}, 10s, 10s, 0},
       {"certificate for another host", OtherName, ServiceReply{200, inviting}, 10s, 10s, 0},
-      {"no TLS handshake", Mute, std::nullopt, 300ms, 10s, 0},
+      {"no TLS handshake", Mute, std::nullopt, 300ms, 600s, 0},
       {"refused", Refused, std::nullopt, 10s, 10s, 0},
   };
   for (const Case &c : cases) {
