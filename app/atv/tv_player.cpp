@@ -24,7 +24,9 @@
 #include "store/pref_keys.h"
 #include "store/shared_preferences.h"
 #include "tool/cipher.h"
+#include "tool/check_update.h"
 #include "tool/toast.h"
+#include "tool/user_register.h"
 
 namespace kestrel {
 namespace {
@@ -112,7 +114,8 @@ void TvPlayer::initAll() {
   openSharedPreferences([self = QPointer<TvPlayer>(this)](std::shared_ptr<PreferenceStore> store) {
     if (!self) return;
     self->preferences = std::move(store);
-    // The device registration and the update check start here.
+    userRegister();
+    checkUpdate(self);
     if (!self->fetchChannelData()) return;  // stored groups that cannot be read: the screen stays black
     if (!self->hasChannels()) {
       showToast(QStringLiteral("error"));

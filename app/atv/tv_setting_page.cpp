@@ -26,7 +26,9 @@
 #include "store/shared_preferences.h"
 #include "tool/cipher.h"
 #include "tool/event_bus.h"
+#include "tool/check_update.h"
 #include "tool/toast.h"
+#include "tool/user_register.h"
 
 namespace kestrel {
 namespace {
@@ -109,7 +111,10 @@ void TvSettingPage::initAll() {
   openSharedPreferences([self = QPointer<TvSettingPage>(this)](std::shared_ptr<PreferenceStore> store) {
     if (!self) return;
     self->preferences = std::move(store);
-    // Home mode: the device registration and the update check start here.
+    if (self->isHome()) {
+      userRegister();
+      checkUpdate(self);
+    }
     self->getMyChannelLists();
   });
 }
