@@ -17,12 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!members || !referenceObject) return 0;
   for (const auto &member : *members) {
     if (member.kind != kestrel::store_file::Member::Kind::Text) continue;
-    const auto it = reference.find(member.name);
-    if (it == reference.end() || !it->is_string()) std::abort();
     // With repeated names the general parser keeps the last one; compare only unique names.
     size_t same = 0;
     for (const auto &other : *members) same += other.name == member.name;
-    if (same == 1 && it->get<std::string>() != member.text) std::abort();
+    if (same != 1) continue;
+    const auto it = reference.find(member.name);
+    if (it == reference.end() || !it->is_string() || it->get<std::string>() != member.text) std::abort();
   }
   return 0;
 }
