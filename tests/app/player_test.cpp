@@ -1,0 +1,299 @@
+#include "atv/tv_player.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "common/navigator.h"
+#include "common/qt_text.h"
+#include "common/toast_host.h"
+#include "providers/title_bar_state_model.h"
+#include "store/channel_store.h"
+#include "store/pref_keys.h"
+#include "store/shared_preferences.h"
+#include "stream_server.h"
+#include "support.h"
+#include "test_streams.h"
+#include "tool/cipher.h"
+
+namespace kestrel {
+namespace {
+
+using test::StreamServer;
+using testing::RecordingWindowManager;
+using testing::waitUntil;
+
+constexpr int kWaitMs = 30000;  // generous: nothing here is about speed
+const std::string kGroups = "a8b411b30133cac08ac8a34682618619";        // cachedChannelLists
+const std::string kMenuIndex = "4c5dac2f4390b01c8dfa2850b9a079b5";     // cachedPlayingMenuIndex
+const std::string kChannelIndex = "cf9c6b63ac31d4acf9b146a64094a53c";  // cachedPlayingChannelIndex
+const std::string kUrl = "a50a8c69b9b23006bc7c5b050f795f7f";           // cachedUrl
+const std::string kContent = "33a006acbb740f60fee7f80b68beacfa";       // cachedContent
+const std::string kNewContent = "78cb8268ac7d67c10dff47f89dcee239";    // cachedNewContent
+const std::string kNewGroups = "f91b86a55fa37397fc148a7014957e79";     // cachedNewChannelLists
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TvPlayer::setAudioOutput(MediaPlayer::AudioOutput::Discard);
+    TitleBarStateModel::instance().reset();
+    const test::TestStreams &streams = test::testStreams();
+    ASSERT_TRUE(streams.error.isEmpty()) << streams.error.toStdString();
+    ASSERT_TRUE(server.start());
+    server.serveFile(QStringLiteral("/bars.ts"), streams.bars, "video/mp2t");
+    server.serveFile(QStringLiteral("/red.ts"), streams.red, "video/mp2t");
+    openSharedPreferences([this](std::shared_ptr<PreferenceStore> s) { store = std::move(s); });
+    ASSERT_TRUE(waitUntil([this] { return store != nullptr; }));
+    for (const std::string &key : {kGroups, kMenuIndex, kChannelIndex, kUrl, kContent, kNewContent, kNewGroups})
+      store->remove(key);
+    root.resize(1280, 764);
+    navigator = new Navigator(&root);
+    navigator->resize(1280, 764);
+    auto *toasts = new ToastHost(&root);
+    QObject::connect(toasts, &ToastHost::shown, [this](const QString &m) { shown.push_back(m); });
+    root.show();
+  }
+
+  std::string url(const char *path) { return toUtf8(server.url(QString::fromLatin1(path))); }
+
+  // Groups of channels named "g.c", each with the given addresses.
+  void storeGroups(const std::vector<std::vector<std::vector<std::string>>> &groups) {
+    std::string json = "[";
+    for (size_t g = 0; g < groups.size(); ++g) {
+      json += (g ? ",{" : "{") + std::string(R"("name":"G)") + std::to_string(g) + R"(","channels":[)";
+      for (size_t c = 0; c < groups[g].size(); ++c) {
+        std::string urls;
+        for (const std::string &u : groups[g][c]) urls += (urls.empty() ? "" : ",") + u;
+        json += (c ? ",{" : "{") + std::string(R"("name":")") + std::to_string(g) + "." + std::to_string(c) +
+                R"(","group":"G)" + std::to_string(g) + R"(","urls":")" + urls + "\"}";
+      }
+      json += "]}";
+    }
+    json += "]";
+    store->setString(kGroups, aesEncode(json));
+  }
+
+  TvPlayer *start() {
+    auto *player = new TvPlayer;
+    navigator->push(player);
+    EXPECT_TRUE(waitUntil([player] { return player->isReady(); }, kWaitMs));
+    return player;
+  }
+
+  static void release(TvPlayer *player, Qt::Key key) {
+    QTest::keyPress(player, key);
+    QTest::keyRelease(player, key);
+  }
+
+  static std::pair<int, int> position(TvPlayer *p) { return {p->menuIndex(), p->channelIndex()}; }
+
+  StreamServer server;
+  std::shared_ptr<PreferenceStore> store;
+  QWidget root;
+  Navigator *navigator;
+  std::vector<QString> shown;
+};
+
+TEST_F(PlayerTest, StartsOnTheStoredChannelAndPlaysIt) {
+  const std::string red = url("/red.ts");
+  storeGroups({{{red}, {red}}, {{red}, {red}, {red}}});
+  store->setInt(kMenuIndex, 2);
+  store->setInt(kChannelIndex, 1);
+  TvPlayer *player = start();
+  EXPECT_EQ(position(player), std::make_pair(2, 1));
+  EXPECT_EQ(player->menuNames(), (QStringList{QStringLiteral("SwitchLine"), QStringLiteral("G0"), QStringLiteral("G1")}));
+  EXPECT_EQ(player->channelNameText(), QStringLiteral("1.1"));
+  EXPECT_TRUE(player->showChannelName());
+  ASSERT_TRUE(waitUntil([player] { return player->player()->isPlaying(); }, kWaitMs));
+  EXPECT_TRUE(waitUntil([player] { return !player->showLoading(); }, kWaitMs));
+  EXPECT_TRUE(waitUntil([player] { return !player->showChannelName(); }, 10000)) << "the banner goes after 3 s";
+  const auto requests = server.requestsFor(QStringLiteral("/red.ts"));
+  ASSERT_FALSE(requests.isEmpty());
+  EXPECT_EQ(requests.front().values("user-agent"),
+            QList<QByteArray>{"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+                              "Version/13.0 Safari/605.1.15"});
+}
+
+TEST_F(PlayerTest, StoredPositionsOutsideTheGroupsStartAtTheBeginning) {
+  const std::string nowhere = "http://127.0.0.1:" + std::to_string(StreamServer::refusedPort()) + "/x";
+  storeGroups({{{nowhere}, {nowhere}}, {{nowhere}}, {{nowhere}}});
+  struct Case {
+    long long menu, channel;
+    std::pair<int, int> start;
+  } cases[] = {{7, 0, {1, 0}}, {2, 5, {2, 0}}, {0, 1, {1, 0}}, {3, 0, {3, 0}}};
+  for (const Case &c : cases) {
+    store->setInt(kMenuIndex, c.menu);
+    store->setInt(kChannelIndex, c.channel);
+    TvPlayer *player = start();
+    EXPECT_EQ(position(player), c.start) << c.menu << "/" << c.channel;
+    EXPECT_EQ(store->getInt(kMenuIndex), c.menu) << "nothing is written back at start";
+    navigator->pop();
+  }
+}
+
+TEST_F(PlayerTest, UpAndDownWalkEveryChannelAndWrap) {
+  const std::string nowhere = "http://127.0.0.1:" + std::to_string(StreamServer::refusedPort()) + "/x";
+  storeGroups({{{nowhere}, {nowhere}}, {{nowhere}, {nowhere}, {nowhere}}, {{nowhere}}});
+  store->setInt(kMenuIndex, 3);
+  TvPlayer *player = start();
+  const std::vector<std::pair<Qt::Key, std::pair<int, int>>> steps{
+      {Qt::Key_Down, {1, 0}},  // from the last channel of the last group to the first of the first
+      {Qt::Key_Down, {1, 1}}, {Qt::Key_Down, {2, 0}}, {Qt::Key_Up, {1, 1}}, {Qt::Key_Up, {1, 0}},
+      {Qt::Key_Up, {3, 0}},  // and back round
+      {Qt::Key_Up, {2, 2}},
+  };
+  for (const auto &[key, expected] : steps) {
+    release(player, key);
+    EXPECT_EQ(position(player), expected);
+    EXPECT_EQ(store->getInt(kMenuIndex), expected.first);
+    EXPECT_EQ(store->getInt(kChannelIndex), expected.second);
+    EXPECT_TRUE(player->showChannelName());
+  }
+  QTest::keyPress(player, Qt::Key_Down);
+  QTest::keyPress(player, Qt::Key_Down);  // held: nothing until it is released
+  EXPECT_EQ(position(player), std::make_pair(2, 2));
+  QTest::keyRelease(player, Qt::Key_Return);
+  EXPECT_EQ(position(player), std::make_pair(2, 2)) << "Enter does nothing on the player";
+}
+
+TEST_F(PlayerTest, OneChannelPlaysAgainOnUpAndDown) {
+  storeGroups({{{url("/red.ts")}}});
+  TvPlayer *player = start();
+  store->remove(kMenuIndex);
+  release(player, Qt::Key_Down);
+  EXPECT_EQ(position(player), std::make_pair(1, 0));
+  EXPECT_EQ(store->getInt(kMenuIndex), 1);
+  EXPECT_EQ(store->getInt(kChannelIndex), 0);
+}
+
+TEST_F(PlayerTest, FailingAddressesFallBackToTheNextOneWithoutWrapping) {
+  const std::string refused = "http://127.0.0.1:" + std::to_string(StreamServer::refusedPort()) + "/gone.ts";
+  storeGroups({{{url("/missing.ts"), refused, url("/red.ts")}, {url("/missing.ts"), url("/missing2.ts")}}});
+  TvPlayer *player = start();
+  ASSERT_TRUE(waitUntil([player] { return player->urlIndex() == 2 && player->player()->isPlaying(); }, kWaitMs));
+
+  release(player, Qt::Key_Down);  // a channel whose two addresses both fail
+  EXPECT_EQ(player->urlIndex(), 0);
+  ASSERT_TRUE(waitUntil([&] { return server.requestsFor(QStringLiteral("/missing2.ts")).size() == 1; }, kWaitMs));
+  QTest::qWait(1500);
+  EXPECT_EQ(player->urlIndex(), 1) << "no way round to the first address";
+  EXPECT_EQ(server.requestsFor(QStringLiteral("/missing2.ts")).size(), 1);
+}
+
+TEST_F(PlayerTest, LeftAndRightCycleTheAddressesWithACounter) {
+  const std::string red = url("/red.ts");
+  storeGroups({{{red, red + "?2", red + "?3"}, {red}}});
+  TvPlayer *player = start();
+  release(player, Qt::Key_Left);
+  EXPECT_EQ(player->urlIndex(), 2);
+  EXPECT_TRUE(player->showLoading());
+  release(player, Qt::Key_Right);
+  EXPECT_EQ(player->urlIndex(), 0);
+  release(player, Qt::Key_Right);
+  EXPECT_EQ(player->urlIndex(), 1);
+  EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("SwitchLine 3/3"), QStringLiteral("SwitchLine 1/3"),
+                                          QStringLiteral("SwitchLine 2/3")}));
+  release(player, Qt::Key_Down);  // a new channel starts at its first address
+  EXPECT_EQ(player->urlIndex(), 0);
+  ASSERT_TRUE(waitUntil([player] { return !player->showLoading(); }, kWaitMs));
+  release(player, Qt::Key_Right);
+  EXPECT_EQ(shown.back(), QStringLiteral("SwitchLine 1/1"));
+  EXPECT_FALSE(player->showLoading()) << "one address: only the counter";
+}
+
+TEST_F(PlayerTest, TheEndOfAStreamMovesToTheNextChannel) {
+  storeGroups({{{url("/bars.ts")}, {url("/red.ts")}}});
+  TvPlayer *player = start();
+  EXPECT_EQ(position(player), std::make_pair(1, 0));
+  ASSERT_TRUE(waitUntil([player] { return player->channelIndex() == 1; }, kWaitMs));
+  EXPECT_EQ(store->getInt(kChannelIndex), 1);
+}
+
+TEST_F(PlayerTest, MenuPicksArriveAsEventsAndEscapeLeavesFullScreen) {
+  RecordingWindowManager wm;
+  const std::string red = url("/red.ts");
+  storeGroups({{{red}}, {{red}, {red}}});
+  TvPlayer *player = start();
+  eventBus().publish(ChangChannelEvent{1, 2});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(position(player), std::make_pair(2, 1));
+  EXPECT_EQ(store->getInt(kMenuIndex), 2);
+
+  release(player, Qt::Key_Escape);
+  EXPECT_EQ(wm.calls, std::vector<QString>{QStringLiteral("isFullScreen")}) << "not fullscreen: nothing";
+  wm.fullScreen = true;
+  TitleBarStateModel::instance().setIsFullScreen(true);
+  wm.calls.clear();
+  release(player, Qt::Key_Escape);
+  EXPECT_EQ(wm.calls, (std::vector<QString>{QStringLiteral("isFullScreen"), QStringLiteral("setFullScreen(false)"),
+                                             QStringLiteral("setTitleBarHidden")}));
+  EXPECT_FALSE(TitleBarStateModel::instance().isFullScreen());
+
+  release(player, Qt::Key_Select);
+  EXPECT_EQ(navigator->overlayCount(), 1) << "Select opens the channel menu";
+}
+
+class RefreshTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    original = "#EXTM3U\n#EXTINF:-1 group-title=\"Old\",Old\n" + url("/red.ts") + "\n";
+    storeGroups({{{url("/red.ts")}}});
+    store->setString(kUrl, aesEncode(url("/list.m3u")));
+    store->setString(kContent, aesEncode(original));
+  }
+  std::string original;
+};
+
+TEST_F(RefreshTest, AChangedWebPlaylistIsOfferedAndYesReloadsIt) {
+  const std::string changed = original + "#EXTINF:-1 group-title=\"New\",Fresh\n" + url("/red.ts") + "\n";
+  server.serveBody(QStringLiteral("/list.m3u"), QByteArray::fromStdString(changed));
+  store->setInt(kMenuIndex, 1);
+  TvPlayer *player = start();
+  ASSERT_TRUE(waitUntil([&] { return navigator->overlayCount() == 1; }, kWaitMs));
+  QWidget *dialog = navigator->topOverlayContent();
+  EXPECT_EQ(dialog->findChild<QLabel *>()->text(),
+            QStringLiteral("Detected that the current live streaming source has been updated, do you want to reload it?"));
+  EXPECT_EQ(aesDecode(store->getString(kNewContent).value_or("")), changed);
+  EXPECT_EQ(aesDecode(store->getString(kNewGroups).value_or("")),
+            R"([{"name":"Old","channels":[{"name":"Old","group":"Old","urls":")" + url("/red.ts") +
+                R"("}]},{"name":"New","channels":[{"name":"Fresh","group":"New","urls":")" + url("/red.ts") + R"("}]}])");
+  EXPECT_TRUE(dialog->findChild<QPushButton *>(QStringLiteral("yesButton"))->hasFocus());
+  dialog->findChild<QPushButton *>(QStringLiteral("yesButton"))->click();
+  EXPECT_EQ(navigator->overlayCount(), 0);
+  EXPECT_FALSE(store->contains(kNewGroups));
+  EXPECT_FALSE(store->contains(kMenuIndex));
+  EXPECT_EQ(aesDecode(store->getString(kContent).value_or("")), changed);
+  ASSERT_TRUE(waitUntil([player] { return player->menuNames().size() == 3; }, kWaitMs));
+  EXPECT_EQ(position(player), std::make_pair(1, 0));
+}
+
+TEST_F(RefreshTest, NoDialogWhenNothingChangedOrNothingPlayable) {
+  struct Case {
+    const char *name;
+    std::optional<std::string> served;  // nothing: the address answers 404
+  } cases[] = {{"unchanged", original}, {"no channels", std::string("just words\n")}, {"gone", std::nullopt}};
+  for (const Case &c : cases) {
+    if (c.served)
+      server.serveBody(QStringLiteral("/list.m3u"), QByteArray::fromStdString(*c.served));
+    else
+      server.serveBody(QStringLiteral("/list.m3u"), "", "text/plain", 404);
+    const auto before = server.requestsFor(QStringLiteral("/list.m3u")).size();
+    start();
+    ASSERT_TRUE(waitUntil([&] { return server.requestsFor(QStringLiteral("/list.m3u")).size() > before; }, kWaitMs));
+    QTest::qWait(300);
+    EXPECT_EQ(navigator->overlayCount(), 0) << c.name;
+    EXPECT_FALSE(store->contains(kNewGroups)) << c.name;
+    navigator->pop();
+  }
+  store->remove(kUrl);  // a playlist from a file is never compared
+  const auto before = server.requestsFor(QStringLiteral("/list.m3u")).size();
+  start();
+  QTest::qWait(300);
+  EXPECT_EQ(server.requestsFor(QStringLiteral("/list.m3u")).size(), before);
+}
+
+}  // namespace
+}  // namespace kestrel
