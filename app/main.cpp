@@ -11,6 +11,7 @@
 #include "common/theme.h"
 #include "my_app.h"
 #include "platform/qt_window_manager.h"
+#include "platform/remote_keys.h"
 #include "platform/wake_lock.h"
 
 namespace kestrel {
@@ -28,6 +29,7 @@ bool mediaEngineAvailable() {
 
 StartResult startApp(QWidget &window) {
   theme::apply(*qApp);
+  installRemoteKeyMapping(*qApp);
   if (!mediaEngineAvailable()) {
     std::fputs(
         "\n*******************************************************\n"

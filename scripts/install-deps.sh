@@ -9,7 +9,7 @@ packages=(
   libmpv-dev libssl-dev nlohmann-json3-dev uuid-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev time bc python3
-  xvfb xauth openbox xdotool x11-utils imagemagick ffmpeg libgl1-mesa-dri fonts-wqy-microhei
+  xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick ffmpeg libgl1-mesa-dri fonts-wqy-microhei
 )
 
 missing=()

@@ -198,12 +198,14 @@ void Menu::jumpNear(QListView *view, int row) {
 }
 
 void Menu::focusMenuRow() {
+  setFocusProxy(m_menuView);  // whoever focuses the menu reaches the column with the keys
   m_menuView->setFocus();
   m_menuView->setCurrentIndex(m_menuModel->index(m_menuIndex));
 }
 
 void Menu::focusChannelRow() {
   if (!m_groupChannels || m_groupChannels->empty()) return;
+  setFocusProxy(m_channelView);
   m_channelView->setFocus();
   m_channelView->setCurrentIndex(m_channelModel->index(m_channelIndex));
 }

@@ -24,9 +24,9 @@
 #include "store/channel_store.h"
 #include "store/pref_keys.h"
 #include "store/shared_preferences.h"
+#include "tool/check_update.h"
 #include "tool/cipher.h"
 #include "tool/event_bus.h"
-#include "tool/check_update.h"
 #include "tool/toast.h"
 #include "tool/user_register.h"
 
@@ -134,7 +134,8 @@ void TvSettingPage::saveMyChannelLists() { channel_store::writeMyChannelLists(*p
 
 void TvSettingPage::rebuild() {
   QWidget *focused = focusWidget();
-  const int focusedRow = focused ? focused->property("row").toInt() : -1;
+  const QVariant rowProperty = focused ? focused->property("row") : QVariant();
+  const int focusedRow = rowProperty.isValid() ? rowProperty.toInt() : -1;
   const bool addFocused = focused && focused == m_addButton;
   while (QLayoutItem *item = m_rows->takeAt(0)) {
     if (QWidget *w = item->widget()) w->deleteLater();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QListView>
 #include <QTest>
 
@@ -35,6 +36,7 @@ class MenuTest : public ::testing::Test {
     navigator.resize(1280, 764);
     navigator.push(new QWidget);
     navigator.show();
+    QApplication::setActiveWindow(&navigator);
     subscription = eventBus().subscribe<ChangChannelEvent>([this](const ChangChannelEvent &e) { picks.push_back(e); });
   }
 
@@ -46,7 +48,6 @@ class MenuTest : public ::testing::Test {
     options.barrierColor = Qt::transparent;
     options.centred = false;
     navigator.showOverlay(menu, options);
-    menu->channelColumn()->setFocus();  // the offscreen platform has no active window to focus by itself
     return menu;
   }
 
@@ -69,6 +70,7 @@ TEST_F(MenuTest, OpensOnThePlayingChannel) {
   EXPECT_EQ(menu->focusColumn(), Menu::Column::Channel);
   EXPECT_EQ(menu->channelColumn()->model()->rowCount(), 10);
   EXPECT_EQ(menu->channelColumn()->currentIndex().row(), 7);
+  EXPECT_TRUE(menu->channelColumn()->hasFocus()) << "the keys go to the channel column from the start";
   EXPECT_EQ(menu->channelColumn()->model()->index(7, 0).data().toString(), QStringLiteral("C2.7"));
 }
 

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The first-run journey with the real kestrel under a virtual display, driven by real key and
+# mouse input: add a web playlist and a file playlist, switch, zap, quit, start again on the same
+# channel, switch playlists from the channel menu.
+# Usage: journey.sh KESTREL KESTREL_PLAYLIST     Exit 77 (skipped) when no virtual display can start.
+set -euo pipefail
+kestrel=$(readlink -f "$1")
+tool=$(readlink -f "$2")
+for need in xvfb-run xdotool xmodmap openbox ffmpeg python3 curl; do
+  command -v "$need" >/dev/null || { echo "SKIP: $need is not installed"; exit 77; }
+done
+if [ -z "${JOURNEY_IN_XVFB:-}" ]; then
+  xvfb-run -a -s "-screen 0 1600x1000x24" true 2>/dev/null || { echo "SKIP: Xvfb cannot start here"; exit 77; }
+  JOURNEY_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  kill $(jobs -p) 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"; echo "--- server log"; tail -n 20 "$work/server.log" || true
+  [ -n "${JOURNEY_SHOTS:-}" ] && import -window root "$JOURNEY_SHOTS/failure.png"
+  exit 1
+}
+step() { echo "== $*"; }
+
+# Channels and playlists on a local server.
+mkdir -p "$work/www" "$work/home/Documents" "$work/files"
+for i in 0 1 2 3; do
+  ffmpeg -loglevel error -f lavfi -i "testsrc2=size=320x180:rate=25" -t 60 -c:v mpeg2video -q:v 6 \
+    -f mpegts "$work/www/ch$i.ts"
+done
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+base="http://127.0.0.1:$port"
+printf '#EXTM3U\n#EXTINF:-1 group-title="Web",Web One\n%s/ch0.ts\n#EXTINF:-1 group-title="Web",Web Two\n%s/ch1.ts\n' \
+  "$base" "$base" > "$work/www/web.m3u"
+printf 'File One,Local,%s/ch2.ts\nFile Two,Local,%s/ch3.ts\n' "$base" "$base" > "$work/files/local.txt"
+(cd "$work/www" && exec python3 -u -m http.server "$port" --bind 127.0.0.1 > "$work/server.log" 2>&1) &
+for _ in $(seq 50); do curl -s -o /dev/null "$base/web.m3u" 2>/dev/null && break; python3 -c 'import time; time.sleep(0.1)'; done
+
+openbox >/dev/null 2>&1 &
+sleep 1
+# A remote's Select key, as its driver maps it; xdotool would otherwise borrow a keycode briefly.
+xmodmap -e "keycode 248 = Select"
+xmodmap -pke | grep -q "= Select" || fail "could not map the Select key"
+
+store="$work/home/.local/share/com.tarnwick/kestrel/preferences.json"
+key() { printf '%s' "$1" | md5sum | cut -c1-32; }
+# The stored value of a key literal: integers as they are, texts deciphered.
+stored() {
+  python3 - "$store" "kestrel.$(key "$1")" <<'PY' > "$work/value"
+import json, sys
+try:
+    value = json.load(open(sys.argv[1])).get(sys.argv[2])
+except FileNotFoundError:
+    value = None
+print("" if value is None else value, end="")
+PY
+  if grep -qE '^-?[0-9]+$' "$work/value" || [ ! -s "$work/value" ]; then cat "$work/value"; else "$tool" decrypt "$work/value"; fi
+}
+served() { grep -c "GET /$1 " "$work/server.log" || true; }
+wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
+  local until=$((SECONDS + $1)); shift
+  until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.3; done
+}
+
+start_app() {
+  HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 \
+    "$kestrel" >> "$work/app.log" 2>&1 &
+  app_pid=$!
+  wait_for 30 bash -c 'xdotool search --onlyvisible --name "^Kestrel$" >/dev/null 2>&1' || fail "no window"
+  wid=$(xdotool search --onlyvisible --name '^Kestrel$' | head -1)
+  xdotool windowactivate --sync "$wid" 2>/dev/null || true
+  sleep 1.5
+}
+quit_app() {
+  xdotool key alt+F4
+  wait "$app_pid" || fail "kestrel ended with an error"
+  app_pid=""
+}
+press() { for k in "$@"; do xdotool key "$k"; sleep 0.4; done; }
+type_text() { xdotool type --delay 20 "$1"; sleep 0.3; }
+
+step "first start: the playlists page, with the add button focused"
+start_app
+[ -z "$(stored cachedTvState)" ] || fail "a fresh profile holds a home choice"
+
+step "add a playlist from its web address"
+press Return                         # the add button: the add page opens with the name field focused
+type_text "My Web TV"; press Return  # on to the address field
+type_text "$base/web.m3u"; press Return Return   # on to Done, and press it
+wait_for 15 bash -c "[ \"\$(grep -c 'web.m3u' '$work/server.log')\" -ge 1 ]" || fail "the playlist was not fetched"
+sleep 1
+lists=$(stored cachedMyChannelLists)
+[ "$lists" = "[{\"name\":\"My Web TV\",\"url\":\"$base/web.m3u\",\"from\":\"url\"}]" ] || fail "saved playlists: $lists"
+
+step "add a playlist from a file"
+press Return                          # focus is back on the add button
+type_text "My File TV"; press Tab Tab Tab   # name, address, Done, then the file button
+press Return; sleep 1.5               # Qt's file dialog, its file name field focused
+type_text "$work/files/local.txt"; press Return; sleep 1.5
+lists=$(stored cachedMyChannelLists)
+echo "$lists" | grep -q '"name":"My File TV","url":"'"$work/home/Documents/m3ufiles/"'.*\.txt","from":"file"' \
+  || fail "saved playlists after the file: $lists"
+
+step "switch to the web playlist: the player plays its first channel"
+press Down Return
+wait_for 20 bash -c "[ \"\$(grep -c 'GET /ch0.ts' '$work/server.log')\" -ge 1 ]" || fail "channel 1 was not played"
+[ "$(stored cachedTvState)" = 1 ] || fail "the player is not the home screen"
+[ "$(stored cachedUrl)" = "$base/web.m3u" ] || fail "cachedUrl: $(stored cachedUrl)"
+
+step "Down zaps to the next channel"
+press Down
+wait_for 20 bash -c "[ \"\$(grep -c 'GET /ch1.ts' '$work/server.log')\" -ge 1 ]" || fail "channel 2 was not played"
+[ "$(stored cachedPlayingMenuIndex)/$(stored cachedPlayingChannelIndex)" = "1/1" ] || fail "positions not stored"
+
+step "quit, start again: the same channel plays"
+quit_app
+before=$(served ch1.ts)
+start_app
+wait_for 20 bash -c "[ \"\$(grep -c 'GET /ch1.ts' '$work/server.log')\" -gt $before ]" || fail "did not resume on channel 2"
+
+step "channel menu, entry 0, the other playlist"
+press Select; sleep 1                 # the menu, on the playing channel
+[ -n "${JOURNEY_SHOTS:-}" ] && import -window root "$JOURNEY_SHOTS/menu.png"
+press Left Up Up Select; sleep 1.5    # the groups, up to SwitchLine: the playlists page
+[ -n "${JOURNEY_SHOTS:-}" ] && import -window root "$JOURNEY_SHOTS/playlists-menu.png"
+press Down Down Return                # the add button, then the second playlist
+wait_for 20 bash -c "[ \"\$(grep -c 'GET /ch2.ts' '$work/server.log')\" -ge 1 ]" || fail "the file playlist did not play"
+groups=$(stored cachedChannelLists)
+echo "$groups" | grep -q '"name":"Local"' || fail "groups in use: $groups"
+[ -z "$(stored cachedUrl)" ] || fail "cachedUrl should be gone for a file playlist"
+quit_app
+echo "journey passed"
