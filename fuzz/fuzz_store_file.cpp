@@ -10,6 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string_view text(reinterpret_cast<const char *>(data), size);
   const auto members = kestrel::store_file::readObject(text);
+  // The general parser stops at a NUL byte and takes what came before; the store turns such a
+  // file away. Compare the two on text without NULs only.
+  if (text.find('\0') != std::string_view::npos) return 0;
   const auto reference = nlohmann::json::parse(text, nullptr, false);
   const bool referenceObject = !reference.is_discarded() && reference.is_object();
   // The general parser turns away lone surrogate escapes, which the store reads as U+FFFD.
