@@ -104,6 +104,19 @@ void BM_OpenStore(benchmark::State &state) {
   state.counters["file_MB"] = static_cast<double>(fs::file_size(file)) / 1e6;
 }
 
+// What the player does at start: read the groups in use back into records.
+void BM_ReadGroupsInUse(benchmark::State &state) {
+  if (!loaded(state, corpus("big-100k.m3u"))) return;
+  PreferenceStore store(bigStoreFile());
+  size_t groups = 0;
+  for (auto _ : state) {
+    std::vector<ChannelList> lists;
+    channel_store::readGroupsInUse(store, lists);
+    groups = lists.size();
+  }
+  state.counters["groups"] = static_cast<double>(groups);
+}
+
 // What a channel change costs the calling thread; persisting happens on the writer.
 void BM_PositionWrite(benchmark::State &state) {
   if (!loaded(state, corpus("big-100k.m3u"))) return;
@@ -123,6 +136,7 @@ BENCHMARK_CAPTURE(BM_Parse, big_100k, "big-100k.m3u")->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(BM_ParseEncodeEncipher, real_all, "real-all.m3u")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ParseEncodeEncipher, big_100k, "big-100k.m3u")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGroupsInUse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PositionWrite)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "models/channel.h"
 
+#include "tool/json_text.h"
+
 namespace kestrel {
 namespace {
 
@@ -24,6 +26,14 @@ const Json &requireArray(const Json &value) {
   return value;
 }
 
+// The stored "urls" text, split at every ",", empty pieces included.
+void splitUrls(std::string_view joined, std::vector<std::string> &urls) {
+  size_t begin = 0;
+  for (size_t comma; (comma = joined.find(',', begin)) != std::string_view::npos; begin = comma + 1)
+    urls.emplace_back(joined.substr(begin, comma - begin));
+  urls.emplace_back(joined.substr(begin));
+}
+
 }  // namespace
 
 Channel Channel::fromJson(const Json &object) {
@@ -31,12 +41,7 @@ Channel Channel::fromJson(const Json &object) {
   channel.name = optionalString(object, "name");
   channel.group = optionalString(object, "group");
   const std::string joined = optionalString(object, "urls").value_or(std::string());
-  if (!joined.empty()) {
-    size_t begin = 0;
-    for (size_t comma; (comma = joined.find(',', begin)) != std::string::npos; begin = comma + 1)
-      channel.urls.push_back(joined.substr(begin, comma - begin));
-    channel.urls.push_back(joined.substr(begin));
-  }
+  if (!joined.empty()) splitUrls(joined, channel.urls);
   return channel;
 }
 
@@ -90,7 +95,71 @@ Json MyChannelList::toJson() const {
   return object;
 }
 
+namespace {
+
+// Reads the compact form the app itself writes, [{"name":..,"channels":[{"name":..,"group":..,
+// "urls":..}]}], an order of magnitude faster than a general parser. Anything else (other
+// spacing, key order or types) makes it give up, and the general reader takes over.
+class StoredGroupsReader {
+ public:
+  explicit StoredGroupsReader(std::string_view text) : m_text(text) {}
+
+  bool read(std::vector<ChannelList> &out) {
+    if (!take("[")) return false;
+    if (take("]")) return atEnd();
+    do {
+      ChannelList group;
+      if (!take("{\"name\":") || !optionalString(group.name) || !take(",\"channels\":[")) return false;
+      if (!take("]")) {
+        do {
+          Channel channel;
+          std::optional<std::string> urls;
+          if (!take("{\"name\":") || !optionalString(channel.name) || !take(",\"group\":") ||
+              !optionalString(channel.group) || !take(",\"urls\":") || !optionalString(urls) || !take("}"))
+            return false;
+          if (urls && !urls->empty()) {
+            splitUrls(*urls, channel.urls);
+            group.channels.push_back(std::move(channel));
+          }
+        } while (take(","));
+        if (!take("]")) return false;
+      }
+      if (!take("}")) return false;
+      out.push_back(std::move(group));
+    } while (take(","));
+    return take("]") && atEnd();
+  }
+
+ private:
+  bool take(std::string_view token) {
+    if (m_text.substr(m_pos, token.size()) != token) return false;
+    m_pos += token.size();
+    return true;
+  }
+  bool optionalString(std::optional<std::string> &value) {
+    if (take("null")) {
+      value.reset();
+      return true;
+    }
+    std::string text;
+    if (!json::readString(m_text, m_pos, text)) return false;
+    value = std::move(text);
+    return true;
+  }
+  bool atEnd() const { return m_pos == m_text.size(); }
+
+  std::string_view m_text;
+  size_t m_pos = 0;
+};
+
+}  // namespace
+
 void channelListsFromJsonText(std::string_view jsonText, std::vector<ChannelList> &out) {
+  std::vector<ChannelList> fast;
+  if (StoredGroupsReader(jsonText).read(fast)) {
+    out.insert(out.end(), std::make_move_iterator(fast.begin()), std::make_move_iterator(fast.end()));
+    return;
+  }
   const Json array = Json::parse(jsonText);
   for (const Json &element : requireArray(array)) out.push_back(ChannelList::fromJson(requireObject(element)));
 }

@@ -75,4 +75,86 @@ void appendEscaped(std::string &out, std::string_view text) {
   out.append(text.data() + run, text.size() - run);
 }
 
+namespace {
+
+bool hex4(std::string_view text, size_t &pos, uint32_t &code) {
+  if (pos + 4 > text.size()) return false;
+  for (int k = 0; k < 4; ++k) {
+    const char h = text[pos++];
+    const int digit = h >= '0' && h <= '9'   ? h - '0'
+                      : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                      : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                             : -1;
+    if (digit < 0) return false;
+    code = code << 4 | static_cast<uint32_t>(digit);
+  }
+  return true;
+}
+
+void appendUtf8(std::string &out, uint32_t code) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | code >> 6));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | code >> 12));
+    out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | code >> 18));
+    out.push_back(static_cast<char>(0x80 | (code >> 12 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+bool escape(std::string_view text, size_t &pos, std::string &out) {
+  switch (text[pos++]) {
+    case '"': out.push_back('"'); return true;
+    case '\\': out.push_back('\\'); return true;
+    case '/': out.push_back('/'); return true;
+    case 'b': out.push_back('\b'); return true;
+    case 'f': out.push_back('\f'); return true;
+    case 'n': out.push_back('\n'); return true;
+    case 'r': out.push_back('\r'); return true;
+    case 't': out.push_back('\t'); return true;
+    case 'u': break;
+    default: return false;
+  }
+  uint32_t code = 0;
+  if (!hex4(text, pos, code)) return false;
+  if (code >= 0xD800 && code <= 0xDBFF && text.substr(pos, 2) == "\\u") {
+    const size_t save = pos;
+    pos += 2;
+    uint32_t low = 0;
+    if (!hex4(text, pos, low)) return false;
+    if (low >= 0xDC00 && low <= 0xDFFF)
+      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+    else
+      pos = save;
+  }
+  if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;  // a lone surrogate
+  appendUtf8(out, code);
+  return true;
+}
+
+}  // namespace
+
+bool readString(std::string_view text, size_t &pos, std::string &out) {
+  if (pos >= text.size() || text[pos] != '"') return false;
+  ++pos;
+  out.clear();
+  for (;;) {
+    const size_t special = findSpecial(text, pos);
+    if (special >= text.size()) return false;
+    out.append(text.substr(pos, special - pos));
+    pos = special + 1;
+    const char c = text[special];
+    if (c == '"') return true;
+    if (c != '\\' || pos >= text.size()) return false;  // a raw control character
+    if (!escape(text, pos, out)) return false;
+  }
+}
+
 }  // namespace kestrel::json

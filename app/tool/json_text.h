@@ -16,4 +16,8 @@ void appendEscaped(std::string &out, std::string_view text);
 // backslash or a control character), or text.size().
 size_t findSpecial(std::string_view text, size_t from = 0);
 
+// Reads the JSON string literal that starts at `pos` (its opening quote) into `out`, leaving `pos`
+// after its closing quote. Lone surrogate escapes become U+FFFD. False on anything malformed.
+bool readString(std::string_view text, size_t &pos, std::string &out);
+
 }  // namespace kestrel::json

@@ -38,6 +38,31 @@ TEST(ChannelRecords, GroupsDropChannelsWithoutAddressesButStay) {
   EXPECT_FALSE(ChannelList::fromJson(Json::parse(R"({"channels":[]})")).name.has_value());
 }
 
+TEST(ChannelRecords, TheCompactStoredFormReadsLikeAnyOtherSpelling) {
+  // The app's own compact form takes a fast path; spaces or another key order take the general one.
+  const std::string compact =
+      R"([{"name":"G "1"","channels":[{"name":"Aé","group":"G "1"","urls":"http://a,,http://b"},)"
+      R"({"name":null,"group":null,"urls":""}]},{"name":null,"channels":[]}])";
+  const std::string spaced =
+      R"([ {"channels":[{"urls":"http://a,,http://b","name":"Aé","group":"G "1""}, {"name":null,"urls":null}],)"
+      R"( "name":"G "1""}, {"name":null,"channels":[]} ])";
+  for (const std::string &text : {compact, spaced}) {
+    std::vector<ChannelList> lists;
+    channelListsFromJsonText(text, lists);
+    ASSERT_EQ(lists.size(), 2u) << text;
+    EXPECT_EQ(lists[0].name, "G \"1\"");
+    ASSERT_EQ(lists[0].channels.size(), 1u) << "the channel without addresses is dropped";
+    EXPECT_EQ(lists[0].channels[0].name, "Aé");
+    EXPECT_EQ(lists[0].channels[0].urls, (std::vector<std::string>{"http://a", "", "http://b"}));
+    EXPECT_FALSE(lists[1].name.has_value());
+    EXPECT_TRUE(lists[1].channels.empty());
+  }
+  std::vector<ChannelList> partial;
+  EXPECT_THROW(channelListsFromJsonText(R"([{"name":"A","channels":[]},{"name":"B","channels":{}}])", partial),
+               Json::exception);
+  EXPECT_EQ(partial.size(), 1u) << "the general reader still keeps what came before the bad element";
+}
+
 TEST(ChannelRecords, WrongTypesThrowAfterKeepingWhatCameBefore) {
   std::vector<ChannelList> lists;
   EXPECT_THROW(channelListsFromJsonText(R"([{"name":"A","channels":[]},{"name":"B","channels":{}}])", lists),
