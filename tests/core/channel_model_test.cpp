@@ -41,11 +41,11 @@ TEST(ChannelRecords, GroupsDropChannelsWithoutAddressesButStay) {
 TEST(ChannelRecords, TheCompactStoredFormReadsLikeAnyOtherSpelling) {
   // The app's own compact form takes a fast path; spaces or another key order take the general one.
   const std::string compact =
-      R"([{"name":"G "1"","channels":[{"name":"Aé","group":"G "1"","urls":"http://a,,http://b"},)"
+      R"([{"name":"G \"1\"","channels":[{"name":"A\u00e9","group":"G \"1\"","urls":"http://a,,http://b"},)"
       R"({"name":null,"group":null,"urls":""}]},{"name":null,"channels":[]}])";
   const std::string spaced =
-      R"([ {"channels":[{"urls":"http://a,,http://b","name":"Aé","group":"G "1""}, {"name":null,"urls":null}],)"
-      R"( "name":"G "1""}, {"name":null,"channels":[]} ])";
+      R"([ {"channels":[{"urls":"http://a,,http://b","name":"A\u00e9","group":"G \"1\""}, {"name":null,"urls":null}],)"
+      R"( "name":"G \"1\""}, {"name":null,"channels":[]} ])";
   for (const std::string &text : {compact, spaced}) {
     std::vector<ChannelList> lists;
     channelListsFromJsonText(text, lists);
