@@ -40,6 +40,9 @@ ChannelListAddPage::ChannelListAddPage(QWidget *parent) : QWidget(parent), local
   auto *orLabel = new QLabel(qs(localizations->orSeparator()), this);
   orLabel->setAlignment(Qt::AlignCenter);
   orLabel->setStyleSheet(QStringLiteral("color: white;"));
+  QFont orFont = orLabel->font();
+  orFont.setPixelSize(std::max(1, s.spi(12)));
+  orLabel->setFont(orFont);
   auto *fromFile = new FormButton(qs(localizations->addFromFile()), this);
   fromFile->setObjectName(QStringLiteral("addFromFileButton"));
   form->addWidget(m_nameCell);
