@@ -19,20 +19,8 @@ namespace kestrel {
 
 ChannelListAddPage::ChannelListAddPage(QWidget *parent) : QWidget(parent), localizations(AppLocalizations::of()) {
   setObjectName(QStringLiteral("channelListAddPage"));
-  setAutoFillBackground(true);
-  QPalette p = palette();
-  p.setColor(QPalette::Window, QColor::fromRgba(theme::kPageBackground));
-  setPalette(p);
   const DesignScaler &s = DesignScaler::current();
-
-  auto *column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(new TitleBar({qs(localizations->addPlayList()), true, false, false, [this] { leave(); }}, this));
-
-  auto *form = new QVBoxLayout;
-  form->setContentsMargins(s.wi(40), s.hi(10), s.wi(40), 0);
-  form->setSpacing(s.hi(8));
+  QVBoxLayout *form = buildFormPage(this, {qs(localizations->addPlayList()), true, false, false, [this] { leave(); }});
   m_nameCell = new ListCell(qs(localizations->nameLabel()), qs(localizations->nameHint()), this);
   m_urlCell = new ListCell(qs(localizations->urlLabel()), qs(localizations->urlHint()), this);
   auto *done = new FormButton(qs(localizations->doneButton()), this);
@@ -51,7 +39,6 @@ ChannelListAddPage::ChannelListAddPage(QWidget *parent) : QWidget(parent), local
   form->addWidget(orLabel);
   form->addWidget(fromFile);
   form->addStretch(1);
-  column->addLayout(form, 1);
 
   arrowsMoveFocus(this, done);
   connect(done, &QPushButton::clicked, this, &ChannelListAddPage::addFromUrl);
@@ -98,16 +85,18 @@ void ChannelListAddPage::addFromUrl() {
 void ChannelListAddPage::addFromFile() {
   if (m_adding || !takeName()) return;
   m_adding = true;
-  playlist_sources::pickFile(*localizations, [self = QPointer<ChannelListAddPage>(this)](playlist_sources::PickedFile picked) {
-    if (!self) return;
-    self->m_content = std::move(picked.content);
-    self->m_pickedPath = picked.path;
-    if (self->m_content.empty() || !self->getChannels()) return self->finish(false);
-    const std::optional<QString> copy = playlist_sources::savem3uFile(self->m_pickedPath);
-    if (!copy) return self->finish(false);  // the copy could not be written: nothing is saved
-    self->finish(true);
-    self->channelListAddFromFile(*copy);
-  });
+  playlist_sources::pickFile(*localizations,
+                             [self = QPointer<ChannelListAddPage>(this)](playlist_sources::PickedFile picked) {
+                               if (!self) return;
+                               self->m_content = std::move(picked.content);
+                               self->m_pickedPath = picked.path;
+                               if (self->m_content.empty() || !self->getChannels()) return self->finish(false);
+                               const std::optional<QString> copy = playlist_sources::savem3uFile(self->m_pickedPath);
+                               if (!copy)
+                                 return self->finish(false);  // the copy could not be written: nothing is saved
+                               self->finish(true);
+                               self->channelListAddFromFile(*copy);
+                             });
 }
 
 bool ChannelListAddPage::getChannels() {

@@ -18,19 +18,7 @@ namespace kestrel {
 ChannelListEditPage::ChannelListEditPage(MyChannelList myChannelList, QWidget *parent)
     : QWidget(parent), m_record(std::move(myChannelList)), localizations(AppLocalizations::of()) {
   setObjectName(QStringLiteral("channelListEditPage"));
-  setAutoFillBackground(true);
-  QPalette p = palette();
-  p.setColor(QPalette::Window, QColor::fromRgba(theme::kPageBackground));
-  setPalette(p);
-  const DesignScaler &s = DesignScaler::current();
-
-  auto *column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(new TitleBar({qs(localizations->renameLabel()), true, false, false, [this] { leave(); }}, this));
-  auto *form = new QVBoxLayout;
-  form->setContentsMargins(s.wi(40), s.hi(10), s.wi(40), 0);
-  form->setSpacing(s.hi(8));
+  QVBoxLayout *form = buildFormPage(this, {qs(localizations->renameLabel()), true, false, false, [this] { leave(); }});
   m_nameCell = new ListCell(qs(localizations->nameLabel()), qs(localizations->nameOptionalHint()), this);
   nameField()->setText(qs(m_record.name.value_or(std::string())));
   auto *saveButton = new FormButton(qs(localizations->saveLabel()), this);
@@ -38,7 +26,6 @@ ChannelListEditPage::ChannelListEditPage(MyChannelList myChannelList, QWidget *p
   form->addWidget(m_nameCell);
   form->addWidget(saveButton);
   form->addStretch(1);
-  column->addLayout(form, 1);
   arrowsMoveFocus(this, saveButton);
   connect(saveButton, &QPushButton::clicked, this, &ChannelListEditPage::save);
   connect(nameField(), &QLineEdit::returnPressed, saveButton, [saveButton] { saveButton->setFocus(); });

@@ -5,10 +5,26 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 #include "common/design_scaler.h"
+#include "common/theme.h"
 
 namespace kestrel {
+
+QVBoxLayout *buildFormPage(QWidget *page, const TitleBarConfig &titleBar) {
+  const DesignScaler &s = DesignScaler::current();
+  theme::fillBackground(page, theme::kPageBackground);
+  auto *column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(new TitleBar(titleBar, page));
+  auto *form = new QVBoxLayout;
+  form->setContentsMargins(s.wi(40), s.hi(10), s.wi(40), 0);
+  form->setSpacing(s.hi(8));
+  column->addLayout(form, 1);
+  return form;
+}
 
 ListCell::ListCell(const QString &label, const QString &hint, QWidget *parent)
     : QWidget(parent), m_label(new QLabel(label, this)), m_field(new QLineEdit(this)) {
@@ -83,7 +99,6 @@ class ArrowsMoveFocus : public QObject {
 void activateOnEnter(QAbstractButton *button) { button->installEventFilter(new EnterActivates(button)); }
 
 void arrowsMoveFocus(QWidget *page, QWidget *widget) { widget->installEventFilter(new ArrowsMoveFocus(page, widget)); }
-
 
 bool moveFocusWithArrows(QWidget *page, int key) {
   if (key != Qt::Key_Up && key != Qt::Key_Down) return false;

@@ -3,9 +3,12 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "controls/title_bar.h"
+
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 
 namespace kestrel {
 
@@ -28,6 +31,10 @@ class FormButton : public QPushButton {
  public:
   explicit FormButton(const QString &text, QWidget *parent = nullptr);
 };
+
+// Lays a form page out: the page background, the title bar, then the form column that is
+// returned for the page to fill.
+QVBoxLayout *buildFormPage(QWidget *page, const TitleBarConfig &titleBar);
 
 // Lets Enter and Return activate `button` as Space does (Qt leaves them to dialogs' default buttons).
 void activateOnEnter(QAbstractButton *button);

@@ -12,6 +12,7 @@
 #include "common/design_scaler.h"
 #include "common/navigator.h"
 #include "common/qt_text.h"
+#include "common/theme.h"
 #include "controls/spinner.h"
 #include "controls/title_bar.h"
 #include "media/stream_user_agent.h"
@@ -23,8 +24,8 @@
 #include "store/channel_store.h"
 #include "store/pref_keys.h"
 #include "store/shared_preferences.h"
-#include "tool/cipher.h"
 #include "tool/check_update.h"
+#include "tool/cipher.h"
 #include "tool/toast.h"
 #include "tool/user_register.h"
 
@@ -69,10 +70,7 @@ void TvPlayer::setAudioOutput(MediaPlayer::AudioOutput output) { g_audioOutput =
 TvPlayer::TvPlayer(QWidget *parent)
     : QWidget(parent), localizations(AppLocalizations::of()), m_player(new MediaPlayer(g_audioOutput, this)) {
   setObjectName(QStringLiteral("tvPlayer"));
-  setAutoFillBackground(true);
-  QPalette p = palette();
-  p.setColor(QPalette::Window, Qt::black);
-  setPalette(p);
+  theme::fillBackground(this, 0xFF000000);
   setFocusPolicy(Qt::StrongFocus);  // the video area's key listener
 
   auto *column = new QVBoxLayout(this);
@@ -93,14 +91,14 @@ TvPlayer::TvPlayer(QWidget *parent)
   m_videoArea->installEventFilter(this);
   connect(&DesignScaler::current(), &DesignScaler::changed, this, &TvPlayer::layoutLayers);
 
-  channelListsChangedSubscription =
-      eventBus().subscribe<ChannelListsChangedEvent>([self = QPointer<TvPlayer>(this)](const ChannelListsChangedEvent &) {
+  channelListsChangedSubscription = eventBus().subscribe<ChannelListsChangedEvent>(
+      [self = QPointer<TvPlayer>(this)](const ChannelListsChangedEvent &) {
         QTimer::singleShot(100, self, [self] {
           if (self) self->reInit();
         });
       });
-  changeChannelSubscription = eventBus().subscribe<ChangChannelEvent>(
-      [this](const ChangChannelEvent &event) { changeChannelEvent(event); });
+  changeChannelSubscription =
+      eventBus().subscribe<ChangChannelEvent>([this](const ChangChannelEvent &event) { changeChannelEvent(event); });
   build();
   initAll();
 }
@@ -147,8 +145,8 @@ bool TvPlayer::fetchChannelData() {
 bool TvPlayer::hasChannels() const { return !m_groupLists->empty() && !m_groupLists->front().channels.empty(); }
 
 void TvPlayer::initChannel() {
-  m_menuIndex = static_cast<int>(preferences->getInt(pref_keys::key(pref_keys::kPlayingMenuIndex))
-                                     .value_or(pref_keys::kDefaultPlayingMenuIndex));
+  m_menuIndex = static_cast<int>(
+      preferences->getInt(pref_keys::key(pref_keys::kPlayingMenuIndex)).value_or(pref_keys::kDefaultPlayingMenuIndex));
   m_channelIndex = static_cast<int>(preferences->getInt(pref_keys::key(pref_keys::kPlayingChannelIndex))
                                         .value_or(pref_keys::kDefaultPlayingChannelIndex));
   const int groups = static_cast<int>(m_groupLists->size());
@@ -165,7 +163,8 @@ void TvPlayer::initChannel() {
     m_menuIndex = 1;
     m_channelIndex = 0;
   }
-  m_currentChannel = (*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels[static_cast<size_t>(m_channelIndex)];
+  m_currentChannel =
+      (*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels[static_cast<size_t>(m_channelIndex)];
 }
 
 void TvPlayer::initPlayer() {
@@ -292,7 +291,8 @@ void TvPlayer::keydownAction() {
   } else {
     ++m_channelIndex;
   }
-  m_currentChannel = (*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels[static_cast<size_t>(m_channelIndex)];
+  m_currentChannel =
+      (*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels[static_cast<size_t>(m_channelIndex)];
   changeChannel();
 }
 
@@ -304,7 +304,8 @@ void TvPlayer::keyupAction() {
     m_menuIndex = m_menuIndex == 1 ? static_cast<int>(m_menuNames.size()) - 1 : m_menuIndex - 1;
     m_channelIndex = static_cast<int>((*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels.size()) - 1;
   }
-  m_currentChannel = (*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels[static_cast<size_t>(m_channelIndex)];
+  m_currentChannel =
+      (*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels[static_cast<size_t>(m_channelIndex)];
   changeChannel();
 }
 
@@ -408,9 +409,10 @@ void TvPlayer::showRefreshChannelListsDialog() {
     b->setObjectName(QString::fromLatin1(name));
     b->setFixedWidth(s.wi(130));
     b->setFont(font);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 6px; }"
-                                    "QPushButton:focus, QPushButton:hover, QPushButton:pressed { background: #036BC4; }")
-                         .arg(QString::fromLatin1(colour)));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 6px; }"
+                       "QPushButton:focus, QPushButton:hover, QPushButton:pressed { background: #036BC4; }")
+            .arg(QString::fromLatin1(colour)));
     column->addSpacing(s.hi(10));
     column->addWidget(b, 0, Qt::AlignHCenter);
     return b;
@@ -432,7 +434,8 @@ void TvPlayer::showRefreshChannelListsDialog() {
 }
 
 void TvPlayer::refreshChannelLists() {
-  const std::string groups = preferences->getString(pref_keys::key(pref_keys::kNewChannelLists)).value_or(std::string());
+  const std::string groups =
+      preferences->getString(pref_keys::key(pref_keys::kNewChannelLists)).value_or(std::string());
   if (groups.empty()) return;
   const std::string content = preferences->getString(pref_keys::key(pref_keys::kNewContent)).value_or(std::string());
   preferences->setString(pref_keys::key(pref_keys::kChannelLists), groups);

@@ -73,10 +73,7 @@ class PlaylistRow : public QPushButton {
 TvSettingPage::TvSettingPage(const QString &openedFrom, QWidget *parent)
     : QWidget(parent), m_openedFrom(openedFrom), localizations(AppLocalizations::of()) {
   setObjectName(QStringLiteral("tvSettingPage"));
-  setAutoFillBackground(true);
-  QPalette p = palette();
-  p.setColor(QPalette::Window, QColor::fromRgba(theme::kPageBackground));
-  setPalette(p);
+  theme::fillBackground(this, theme::kPageBackground);
 
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -259,10 +256,7 @@ void TvSettingPage::showMenu(int index, const MyChannelList &record) {
   const DesignScaler &s = DesignScaler::current();
   auto *dialog = new QWidget;
   dialog->setObjectName(QStringLiteral("playlistMenu"));
-  dialog->setAutoFillBackground(true);
-  QPalette p = dialog->palette();
-  p.setColor(QPalette::Window, QColor::fromRgba(theme::kDialogBackground));
-  dialog->setPalette(p);
+  theme::fillBackground(dialog, theme::kDialogBackground);
   auto *column = new QVBoxLayout(dialog);
   column->setContentsMargins(s.wi(10), s.hi(8), s.wi(10), s.hi(8));
   column->setSpacing(s.hi(4));

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QWidget>
 
 namespace kestrel::theme {
 
@@ -28,6 +29,13 @@ void apply(QApplication &app) {
                      "QLineEdit:focus { border-bottom: 1px solid white; }"
                      "QPushButton { color: white; background: transparent; border: none; padding: 4px 10px; }"
                      "QPushButton:focus { background: rgba(255,255,255,40); }"));
+}
+
+void fillBackground(QWidget *widget, QRgb colour) {
+  widget->setAutoFillBackground(true);
+  QPalette p = widget->palette();
+  p.setColor(QPalette::Window, QColor::fromRgba(colour));
+  widget->setPalette(p);
 }
 
 }  // namespace kestrel::theme

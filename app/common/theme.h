@@ -3,6 +3,7 @@
 #include <QColor>
 
 class QApplication;
+class QWidget;
 
 namespace kestrel::theme {
 
@@ -23,5 +24,8 @@ inline constexpr QRgb kSettingsBackground = 0xFF133656;
 
 // Installs the dark palette and the widget style sheet on the application.
 void apply(QApplication &app);
+
+// Paints `widget`'s background in `colour`.
+void fillBackground(QWidget *widget, QRgb colour);
 
 }  // namespace kestrel::theme

@@ -18,10 +18,7 @@ namespace kestrel {
 
 SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent), localizations(AppLocalizations::of()) {
   setObjectName(QStringLiteral("settingsPage"));
-  setAutoFillBackground(true);
-  QPalette p = palette();
-  p.setColor(QPalette::Window, QColor::fromRgba(theme::kSettingsBackground));
-  setPalette(p);
+  theme::fillBackground(this, theme::kSettingsBackground);
 
   const DesignScaler &s = DesignScaler::current();
   auto *column = new QVBoxLayout(this);

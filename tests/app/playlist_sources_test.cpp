@@ -9,35 +9,20 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "stream_server.h"
 #include "common/loading_indicator.h"
 #include "common/toast_host.h"
 #include "l10n/app_localizations_en.h"
 #include "l10n/app_localizations_zh.h"
 #include "platform/file_picker.h"
+#include "stream_server.h"
 #include "support.h"
 
 namespace kestrel {
 namespace {
 
 using test::StreamServer;
+using testing::FakeFilePicker;
 using testing::waitUntil;
-
-// Picks whatever path the test names, or cancels.
-class FakeFilePicker : public FilePicker {
- public:
-  FakeFilePicker() { setInstance(this); }
-  ~FakeFilePicker() override { setInstance(nullptr); }
-  std::optional<QString> next;
-  QString startFolder;
-  QStringList extensions;
-  void pickFile(const QString &start, const QString &, const QStringList &exts,
-                std::function<void(std::optional<QString>)> done) override {
-    startFolder = start;
-    extensions = exts;
-    done(next);
-  }
-};
 
 class SourcesTest : public ::testing::Test {
  protected:
@@ -116,9 +101,10 @@ TEST_F(SourcesTest, PageFetchesShowNetworkErrorAndTheSpinner) {
   server.serveBody(QStringLiteral("/empty"), "");
   server.serveBody(QStringLiteral("/ok"), "A,http://x\n");
   root.show();
-  for (const auto &[path, text, toast] : {std::tuple<QString, std::string, QString>{QStringLiteral("/empty"), "", QStringLiteral("Network Error")},
-                                          {QStringLiteral("/ok"), "A,http://x\n", QString()},
-                                          {QStringLiteral("/missing"), "", QStringLiteral("Network Error")}}) {
+  for (const auto &[path, text, toast] :
+       {std::tuple<QString, std::string, QString>{QStringLiteral("/empty"), "", QStringLiteral("Network Error")},
+        {QStringLiteral("/ok"), "A,http://x\n", QString()},
+        {QStringLiteral("/missing"), "", QStringLiteral("Network Error")}}) {
     shown.clear();
     std::optional<std::string> result;
     playlist_sources::fetchWithMessages(server.url(path), english, [&](std::string t) { result = std::move(t); });
@@ -179,7 +165,8 @@ TEST_F(SourcesTest, SavedCopiesKeepTheBytesUnderANewName) {
     const std::optional<QString> copy = playlist_sources::savem3uFile(c.picked);
     ASSERT_TRUE(copy.has_value());
     const QFileInfo info(*copy);
-    EXPECT_EQ(info.path(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/m3ufiles"));
+    EXPECT_EQ(info.path(),
+              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/m3ufiles"));
     const QString name = info.fileName();
     ASSERT_TRUE(name.endsWith(c.extension)) << name.toStdString();
     EXPECT_TRUE(uuid.match(name.chopped(c.extension.size())).hasMatch()) << name.toStdString();
@@ -198,7 +185,8 @@ TEST_F(SourcesTest, SavedCopiesThatCannotBeReadSayError) {
   EXPECT_EQ(playlist_sources::readSavedCopy(path, english), "");
   EXPECT_EQ(playlist_sources::readSavedCopy(path, chinese), "");
   EXPECT_EQ(playlist_sources::readSavedCopy(write(QStringLiteral("e.m3u"), ""), english), "");
-  EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("Error"), QStringLiteral("错误"), QStringLiteral("File Content Null")}));
+  EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("Error"), QStringLiteral("错误"),
+                                         QStringLiteral("File Content Null")}));
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "stream_server.h"
 #include "atv/channel_list_add_page.h"
 #include "atv/channel_list_edit_page.h"
 #include "atv/tv_setting_page.h"
@@ -25,6 +24,7 @@
 #include "store/channel_store.h"
 #include "store/pref_keys.h"
 #include "store/shared_preferences.h"
+#include "stream_server.h"
 #include "support.h"
 #include "tool/cipher.h"
 #include "tool/event_bus.h"
@@ -34,19 +34,6 @@ namespace {
 
 using test::StreamServer;
 using testing::waitUntil;
-
-class PickPath : public FilePicker {
- public:
-  PickPath() { setInstance(this); }
-  ~PickPath() override { setInstance(nullptr); }
-  std::optional<QString> next;
-  int calls = 0;
-  void pickFile(const QString &, const QString &, const QStringList &,
-                std::function<void(std::optional<QString>)> done) override {
-    ++calls;
-    done(next);
-  }
-};
 
 // Stored keys, by literal.
 const std::string kMyLists = "a060448f2994e68e6c35e43edfe5bf7c";       // cachedMyChannelLists
@@ -315,7 +302,7 @@ TEST_F(PlaylistsPageTest, SelectShortSwitchesLongOpensTheDialogEnterSwitches) {
 }
 
 TEST_F(PlaylistsPageTest, AddPageChecksInOrderAndCopiesOnlyGoodFiles) {
-  PickPath picker;
+  testing::FakeFilePicker picker;
   TvSettingPage *page = openPage(QStringLiteral("home"));
   page->openAddPage();
   auto *add = qobject_cast<ChannelListAddPage *>(navigator->topPage());

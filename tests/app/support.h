@@ -8,6 +8,7 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/file_picker.h"
 #include "platform/url_launcher.h"
 #include "platform/window_manager.h"
 
@@ -58,6 +59,24 @@ class RecordingWindowManager : public WindowManager {
 
  private:
   void record(const char *call) { calls.push_back(QString::fromLatin1(call)); }
+};
+
+// A file picker that answers with whatever path the test names next, or cancels.
+class FakeFilePicker : public FilePicker {
+ public:
+  FakeFilePicker() { setInstance(this); }
+  ~FakeFilePicker() override { setInstance(nullptr); }
+  std::optional<QString> next;
+  QString startFolder;
+  QStringList extensions;
+  int calls = 0;
+  void pickFile(const QString &start, const QString &, const QStringList &exts,
+                std::function<void(std::optional<QString>)> done) override {
+    ++calls;
+    startFolder = start;
+    extensions = exts;
+    done(next);
+  }
 };
 
 // A URL launcher that records addresses and answers as told.
