@@ -8,7 +8,7 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j2
 
-KESTREL_BUILD_DIR=build-asan bash scripts/build.sh -DKESTREL_SANITIZE=ON -DKESTREL_BUILD_BENCH=OFF
+KESTREL_BUILD_DIR=build-asan bash scripts/build.sh -DKESTREL_SANITIZE=ON -DKESTREL_BUILD_BENCH=OFF -DKESTREL_BUILD_APP=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j2 -L core
 echo "All tests passed."
