@@ -9,6 +9,8 @@
 #include "common/navigator.h"
 #include "common/qt_text.h"
 #include "common/toast_host.h"
+#include "l10n/app_localizations_en.h"
+#include "l10n/app_localizations_zh.h"
 #include "providers/title_bar_state_model.h"
 #include "store/channel_store.h"
 #include "store/pref_keys.h"
@@ -203,6 +205,38 @@ TEST_F(PlayerTest, LeftAndRightCycleTheAddressesWithACounter) {
   EXPECT_FALSE(player->showLoading()) << "one address: only the counter";
 }
 
+TEST_F(PlayerTest, FiftyQuickDownsLeaveTheLastChannelPlaying) {
+  std::vector<std::vector<std::string>> channels;
+  for (int c = 0; c < 60; ++c) {
+    const QString path = QStringLiteral("/channel%1.ts").arg(c);
+    server.serveFile(path, test::testStreams().red, "video/mp2t");
+    channels.push_back({toUtf8(server.url(path))});
+  }
+  storeGroups({channels});
+  TvPlayer *player = start();
+  for (int i = 0; i < 50; ++i) release(player, Qt::Key_Down);
+  EXPECT_EQ(position(player), std::make_pair(1, 50));
+  EXPECT_EQ(store->getInt(kChannelIndex), 50);
+  const QString last = server.url(QStringLiteral("/channel50.ts"));
+  EXPECT_TRUE(waitUntil([&] { return player->player()->isPlaying() && player->player()->propertyText("path") == last; },
+                        kWaitMs));
+  QTest::qWait(500);
+  EXPECT_EQ(player->player()->propertyText("path"), last) << "and it stays";
+}
+
+TEST_F(PlayerTest, TheCounterSpeaksChinese) {
+  AppLocalizations::install(std::make_shared<AppLocalizationsZh>());
+  const std::string red = url("/red.ts");
+  storeGroups({{{red, red + "?2", red + "?3"}, {red}}});
+  TvPlayer *player = start();
+  release(player, Qt::Key_Right);
+  release(player, Qt::Key_Down);
+  release(player, Qt::Key_Left);
+  AppLocalizations::install(std::make_shared<AppLocalizationsEn>());
+  EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("切换源 2/3"), QStringLiteral("切换源 1/1")}));
+  EXPECT_EQ(player->menuNames().front(), QStringLiteral("切换源"));
+}
+
 TEST_F(PlayerTest, TheEndOfAStreamMovesToTheNextChannel) {
   storeGroups({{{url("/bars.ts")}, {url("/red.ts")}}});
   TvPlayer *player = start();
@@ -268,6 +302,31 @@ TEST_F(RefreshTest, AChangedWebPlaylistIsOfferedAndYesReloadsIt) {
   EXPECT_EQ(aesDecode(store->getString(kContent).value_or("")), changed);
   ASSERT_TRUE(waitUntil([player] { return player->menuNames().size() == 3; }, kWaitMs));
   EXPECT_EQ(position(player), std::make_pair(1, 0));
+}
+
+TEST_F(RefreshTest, NoKeepsThePendingPlaylistForTheNextStart) {
+  const std::string changed = original + "\n";  // only a trailing line feed more
+  server.serveBody(QStringLiteral("/list.m3u"), QByteArray::fromStdString(changed));
+  start();
+  ASSERT_TRUE(waitUntil([&] { return navigator->overlayCount() == 1; }, kWaitMs));
+  navigator->topOverlayContent()->findChild<QPushButton *>(QStringLiteral("noButton"))->click();
+  EXPECT_EQ(navigator->overlayCount(), 0);
+  EXPECT_TRUE(store->contains(kNewGroups));
+  EXPECT_EQ(aesDecode(store->getString(kNewContent).value_or("")), changed);
+  EXPECT_EQ(aesDecode(store->getString(kContent).value_or("")), original) << "nothing in use changed";
+  navigator->pop();
+  start();  // asked again at the next start
+  EXPECT_TRUE(waitUntil([&] { return navigator->overlayCount() == 1; }, kWaitMs));
+}
+
+TEST_F(RefreshTest, AnUnchangedEncipheredPlaylistIsComparedAsDownloaded) {
+  const std::string enciphered = "#tm3ut#," + aesEncode(original);
+  store->setString(kContent, aesEncode(enciphered));
+  server.serveBody(QStringLiteral("/list.m3u"), QByteArray::fromStdString(enciphered));
+  start();
+  ASSERT_TRUE(waitUntil([&] { return !server.requestsFor(QStringLiteral("/list.m3u")).isEmpty(); }, kWaitMs));
+  QTest::qWait(300);
+  EXPECT_EQ(navigator->overlayCount(), 0);
 }
 
 TEST_F(RefreshTest, NoDialogWhenNothingChangedOrNothingPlayable) {
