@@ -74,9 +74,8 @@ start_app() {
     "$kestrel" >> "$work/app.log" 2>&1 &
   app_pid=$!
   wait_for 30 bash -c 'xdotool search --onlyvisible --name "^Kestrel$" >/dev/null 2>&1' || fail "no window"
-  wid=$(xdotool search --onlyvisible --name '^Kestrel$' | head -1)
-  xdotool windowactivate --sync "$wid" 2>/dev/null || true
   sleep 1.5
+  wid=$(xdotool getactivewindow)  # the frameless window that holds the keyboard focus
 }
 quit_app() {
   xdotool key alt+F4
@@ -118,6 +117,31 @@ step "Down zaps to the next channel"
 press Down
 wait_for 20 bash -c "[ \"\$(grep -c 'GET /ch1.ts' '$work/server.log')\" -ge 1 ]" || fail "channel 2 was not played"
 [ "$(stored cachedPlayingMenuIndex)/$(stored cachedPlayingChannelIndex)" = "1/1" ] || fail "positions not stored"
+
+step "the picture and the banner, the menu by a click, fullscreen and back with Escape"
+mean() { convert "$1" -crop "$2" -colorspace gray -format "%[fx:mean]" info:; }
+# The window as the screen shows it (import cannot read a window with an alpha channel directly).
+shot() {
+  local geometry
+  wid=$(xdotool getactivewindow)
+  geometry=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h "+" x "+" y}')
+  import -window root -crop "$geometry" +repage "$1"
+}
+above() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > float(sys.argv[2]) else 1)" "$1" "$2"; }
+shot "$work/player.png"
+[ -n "${JOURNEY_SHOTS:-}" ] && cp "$work/player.png" "$JOURNEY_SHOTS/player.png"
+above "$(mean "$work/player.png" 800x400+240+150)" 0.15 || fail "the video area is black"
+columns_before=$(mean "$work/player.png" 180x500+10+100)
+xdotool mousemove --window "$wid" 640 400 click 1; sleep 1
+shot "$work/menu.png"
+[ -n "${JOURNEY_SHOTS:-}" ] && cp "$work/menu.png" "$JOURNEY_SHOTS/menu.png"
+above "$columns_before" "$(mean "$work/menu.png" 180x500+10+100)" || fail "a click did not open the menu"
+xdotool mousemove --window "$wid" 1100 500 click 1; sleep 1   # beside the columns: closes it
+xdotool mousemove --window "$wid" 1222 22 click 1; sleep 1.5  # the title bar's fullscreen button
+size() { wid=$(xdotool getactivewindow); xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+[ "$(size)" = "1600x1000" ] || fail "not fullscreen: $(size)"
+press Escape; sleep 1
+[ "$(size)" = "1280x764" ] || fail "Escape did not leave fullscreen: $(size)"
 
 step "quit, start again: the same channel plays"
 quit_app
