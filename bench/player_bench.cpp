@@ -1,0 +1,100 @@
+// Player start with a stored 100,000-entry playlist, and opening the channel menu on a group of
+// 20,000 channels. Headless (no picture): run with QT_QPA_PLATFORM=offscreen.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "atv/menu.h"
+#include "atv/tv_player.h"
+#include "common/navigator.h"
+#include "global.h"
+#include "l10n/app_localizations_en.h"
+#include "playlist/playlist_parser.h"
+#include "store/channel_store.h"
+#include "store/shared_preferences.h"
+#include "tool/utf8.h"
+
+using namespace kestrel;
+
+namespace {
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  QApplication app(argc, argv);
+  const char *dir = std::getenv("KESTREL_CORPUS_DIR");
+  std::ifstream in(std::string(dir ? dir : KESTREL_CORPUS_DIR) + "/big-100k.m3u", std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  std::string text = bytes.str();
+  if (text.empty()) {
+    std::fprintf(stderr, "big-100k.m3u not found; set KESTREL_CORPUS_DIR\n");
+    return 1;
+  }
+  utf8::makeValid(text);
+  const ParsedPlaylist parsed = parsePlaylist(text, AppLocalizationsEn().undefinedGroup());
+
+  std::shared_ptr<PreferenceStore> store;
+  openSharedPreferences([&](std::shared_ptr<PreferenceStore> s) { store = std::move(s); });
+  while (!store) QCoreApplication::processEvents();
+  channel_store::storeGroupsInUse(*store, parsed.json);
+  TvPlayer::setAudioOutput(MediaPlayer::AudioOutput::Discard);
+
+  QWidget root;
+  root.resize(1280, 764);
+  auto *navigator = new Navigator(&root);
+  navigator->resize(1280, 764);
+  navigator->push(new QWidget);
+  root.show();
+
+  std::vector<double> starts;
+  for (int run = 0; run < 10; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    auto *player = new TvPlayer;
+    bool ready = false;
+    QObject::connect(player, &TvPlayer::ready, [&] { ready = true; });
+    navigator->push(player);
+    while (!ready) QCoreApplication::processEvents();
+    starts.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    navigator->pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  std::printf("player start to the first open, %zu entries stored: median %.1f ms over %zu runs\n", parsed.channels,
+              median(starts), starts.size());
+
+  auto groups = std::make_shared<std::vector<ChannelList>>(1);
+  for (int c = 0; c < 20000; ++c)
+    (*groups)[0].channels.push_back({"Channel " + std::to_string(c), "G", {"http://127.0.0.1/" + std::to_string(c)}});
+  Global::windowWidth = 1280;
+  std::vector<double> opens;
+  for (int run = 0; run < 20; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    auto *menu = new Menu({QStringLiteral("SwitchLine"), QStringLiteral("G")}, groups, 1, 15000);
+    Navigator::OverlayOptions options;
+    options.barrierColor = Qt::transparent;
+    options.centred = false;
+    navigator->showOverlay(menu, options);
+    menu->repaint();
+    opens.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    navigator->closeOverlay(menu);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  std::printf("opening the menu on a group of 20,000 channels: median %.1f ms over %zu runs\n", median(opens),
+              opens.size());
+  return 0;
+}
