@@ -28,13 +28,7 @@ using testing::RecordingWindowManager;
 using testing::waitUntil;
 
 constexpr int kWaitMs = 30000;  // generous: nothing here is about speed
-const std::string kGroups = "a8b411b30133cac08ac8a34682618619";        // cachedChannelLists
-const std::string kMenuIndex = "4c5dac2f4390b01c8dfa2850b9a079b5";     // cachedPlayingMenuIndex
-const std::string kChannelIndex = "cf9c6b63ac31d4acf9b146a64094a53c";  // cachedPlayingChannelIndex
-const std::string kUrl = "a50a8c69b9b23006bc7c5b050f795f7f";           // cachedUrl
-const std::string kContent = "33a006acbb740f60fee7f80b68beacfa";       // cachedContent
-const std::string kNewContent = "78cb8268ac7d67c10dff47f89dcee239";    // cachedNewContent
-const std::string kNewGroups = "f91b86a55fa37397fc148a7014957e79";     // cachedNewChannelLists
+using namespace testing::stored;
 
 class PlayerTest : public ::testing::Test {
  protected:
@@ -105,7 +99,8 @@ TEST_F(PlayerTest, StartsOnTheStoredChannelAndPlaysIt) {
   store->setInt(kChannelIndex, 1);
   TvPlayer *player = start();
   EXPECT_EQ(position(player), std::make_pair(2, 1));
-  EXPECT_EQ(player->menuNames(), (QStringList{QStringLiteral("SwitchLine"), QStringLiteral("G0"), QStringLiteral("G1")}));
+  EXPECT_EQ(player->menuNames(),
+            (QStringList{QStringLiteral("SwitchLine"), QStringLiteral("G0"), QStringLiteral("G1")}));
   EXPECT_EQ(player->channelNameText(), QStringLiteral("1.1"));
   EXPECT_TRUE(player->showChannelName());
   ASSERT_TRUE(waitUntil([player] { return player->player()->isPlaying(); }, kWaitMs));
@@ -142,8 +137,8 @@ TEST_F(PlayerTest, UpAndDownWalkEveryChannelAndWrap) {
   TvPlayer *player = start();
   const std::vector<std::pair<Qt::Key, std::pair<int, int>>> steps{
       {Qt::Key_Down, {1, 0}},  // from the last channel of the last group to the first of the first
-      {Qt::Key_Down, {1, 1}}, {Qt::Key_Down, {2, 0}}, {Qt::Key_Up, {1, 1}}, {Qt::Key_Up, {1, 0}},
-      {Qt::Key_Up, {3, 0}},  // and back round
+      {Qt::Key_Down, {1, 1}}, {Qt::Key_Down, {2, 0}}, {Qt::Key_Up, {1, 1}},
+      {Qt::Key_Up, {1, 0}},   {Qt::Key_Up, {3, 0}},  // and back round
       {Qt::Key_Up, {2, 2}},
   };
   for (const auto &[key, expected] : steps) {
@@ -196,7 +191,7 @@ TEST_F(PlayerTest, LeftAndRightCycleTheAddressesWithACounter) {
   release(player, Qt::Key_Right);
   EXPECT_EQ(player->urlIndex(), 1);
   EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("SwitchLine 3/3"), QStringLiteral("SwitchLine 1/3"),
-                                          QStringLiteral("SwitchLine 2/3")}));
+                                         QStringLiteral("SwitchLine 2/3")}));
   release(player, Qt::Key_Down);  // a new channel starts at its first address
   EXPECT_EQ(player->urlIndex(), 0);
   ASSERT_TRUE(waitUntil([player] { return !player->showLoading(); }, kWaitMs));
@@ -262,7 +257,7 @@ TEST_F(PlayerTest, MenuPicksArriveAsEventsAndEscapeLeavesFullScreen) {
   wm.calls.clear();
   release(player, Qt::Key_Escape);
   EXPECT_EQ(wm.calls, (std::vector<QString>{QStringLiteral("isFullScreen"), QStringLiteral("setFullScreen(false)"),
-                                             QStringLiteral("setTitleBarHidden")}));
+                                            QStringLiteral("setTitleBarHidden")}));
   EXPECT_FALSE(TitleBarStateModel::instance().isFullScreen());
 
   release(player, Qt::Key_Select);
@@ -288,12 +283,14 @@ TEST_F(RefreshTest, AChangedWebPlaylistIsOfferedAndYesReloadsIt) {
   TvPlayer *player = start();
   ASSERT_TRUE(waitUntil([&] { return navigator->overlayCount() == 1; }, kWaitMs));
   QWidget *dialog = navigator->topOverlayContent();
-  EXPECT_EQ(dialog->findChild<QLabel *>()->text(),
-            QStringLiteral("Detected that the current live streaming source has been updated, do you want to reload it?"));
+  EXPECT_EQ(
+      dialog->findChild<QLabel *>()->text(),
+      QStringLiteral("Detected that the current live streaming source has been updated, do you want to reload it?"));
   EXPECT_EQ(aesDecode(store->getString(kNewContent).value_or("")), changed);
   EXPECT_EQ(aesDecode(store->getString(kNewGroups).value_or("")),
             R"([{"name":"Old","channels":[{"name":"Old","group":"Old","urls":")" + url("/red.ts") +
-                R"("}]},{"name":"New","channels":[{"name":"Fresh","group":"New","urls":")" + url("/red.ts") + R"("}]}])");
+                R"("}]},{"name":"New","channels":[{"name":"Fresh","group":"New","urls":")" + url("/red.ts") +
+                R"("}]}])");
   EXPECT_TRUE(dialog->findChild<QPushButton *>(QStringLiteral("yesButton"))->hasFocus());
   dialog->findChild<QPushButton *>(QStringLiteral("yesButton"))->click();
   EXPECT_EQ(navigator->overlayCount(), 0);

@@ -36,13 +36,7 @@ using test::StreamServer;
 using testing::waitUntil;
 
 // Stored keys, by literal.
-const std::string kMyLists = "a060448f2994e68e6c35e43edfe5bf7c";       // cachedMyChannelLists
-const std::string kGroups = "a8b411b30133cac08ac8a34682618619";        // cachedChannelLists
-const std::string kUrl = "a50a8c69b9b23006bc7c5b050f795f7f";           // cachedUrl
-const std::string kContent = "33a006acbb740f60fee7f80b68beacfa";       // cachedContent
-const std::string kMenuIndex = "4c5dac2f4390b01c8dfa2850b9a079b5";     // cachedPlayingMenuIndex
-const std::string kChannelIndex = "cf9c6b63ac31d4acf9b146a64094a53c";  // cachedPlayingChannelIndex
-const std::string kTvState = "37b99fd4ed2a7234b8a4793d8f99f2d8";       // cachedTvState
+using namespace testing::stored;
 
 const QByteArray kPlaylist = "#EXTM3U\n#EXTINF:-1 group-title=\"News\",One\nhttp://s/1\n";
 const char *kPlaylistGroups = R"([{"name":"News","channels":[{"name":"One","group":"News","urls":"http://s/1"}]}])";

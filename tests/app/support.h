@@ -6,6 +6,7 @@
 #include <QTest>
 #include <functional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/file_picker.h"
@@ -18,6 +19,19 @@ inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << tex
 QT_END_NAMESPACE
 
 namespace kestrel::testing {
+
+// The stored keys, written out: MD5 of each literal, as the store file holds them.
+namespace stored {
+inline const std::string kTvState = "37b99fd4ed2a7234b8a4793d8f99f2d8";       // cachedTvState
+inline const std::string kMyLists = "a060448f2994e68e6c35e43edfe5bf7c";       // cachedMyChannelLists
+inline const std::string kGroups = "a8b411b30133cac08ac8a34682618619";        // cachedChannelLists
+inline const std::string kUrl = "a50a8c69b9b23006bc7c5b050f795f7f";           // cachedUrl
+inline const std::string kContent = "33a006acbb740f60fee7f80b68beacfa";       // cachedContent
+inline const std::string kNewContent = "78cb8268ac7d67c10dff47f89dcee239";    // cachedNewContent
+inline const std::string kNewGroups = "f91b86a55fa37397fc148a7014957e79";     // cachedNewChannelLists
+inline const std::string kMenuIndex = "4c5dac2f4390b01c8dfa2850b9a079b5";     // cachedPlayingMenuIndex
+inline const std::string kChannelIndex = "cf9c6b63ac31d4acf9b146a64094a53c";  // cachedPlayingChannelIndex
+}  // namespace stored
 
 // Runs the event loop until `done` holds or `timeoutMs` passed; true when it held.
 inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000) {
