@@ -133,7 +133,6 @@ void TvSettingPage::rebuild() {
   QWidget *focused = focusWidget();
   const QVariant rowProperty = focused ? focused->property("row") : QVariant();
   const int focusedRow = rowProperty.isValid() ? rowProperty.toInt() : -1;
-  const bool addFocused = focused && focused == m_addButton;
   while (QLayoutItem *item = m_rows->takeAt(0)) {
     if (QWidget *w = item->widget()) w->deleteLater();
     delete item;
@@ -141,19 +140,18 @@ void TvSettingPage::rebuild() {
   const DesignScaler &s = DesignScaler::current();
   if (m_lists.empty()) m_rows->addSpacing(s.hi(30));
   m_rows->addWidget(buildAdd());
-  QWidget *restore = addFocused ? m_addButton.data() : nullptr;
+  std::vector<QWidget *> rows;
   for (int i = 0; i < static_cast<int>(m_lists.size()); ++i) {
-    QWidget *row = buildMyChannelListCell(i, m_lists[static_cast<size_t>(i)]);
-    m_rows->addWidget(row);
-    if (i == focusedRow) restore = row;
+    rows.push_back(buildMyChannelListCell(i, m_lists[static_cast<size_t>(i)]));
+    m_rows->addWidget(rows.back());
   }
   m_rows->addSpacing(s.hi(10));
   m_rows->addStretch(1);
-  if (!restore && focusedRow >= 0 && !m_lists.empty())
-    restore = m_rows->itemAt(m_rows->count() - 3)->widget();  // the row above a deleted last row
-  if (!restore) restore = m_addButton;
+  // Focus stays on the same row, or the one above a deleted last row, or the add button.
+  QWidget *restore = m_addButton;
+  if (focusedRow >= 0 && !rows.empty()) restore = rows[std::min(static_cast<size_t>(focusedRow), rows.size() - 1)];
   setFocusProxy(restore);
-  if (restore && (hasFocus() || !focused || isAncestorOf(focused))) restore->setFocus();
+  if (hasFocus() || !focused || isAncestorOf(focused)) restore->setFocus();
 }
 
 QWidget *TvSettingPage::buildAdd() {

@@ -87,7 +87,6 @@ void Navigator::showTop() {
   if (!top) return;
   m_stack->setCurrentWidget(top);
   if (m_overlays.empty() && !top->isAncestorOf(focusWidget())) top->setFocus();
-  Q_EMIT topPageChanged(top);
 }
 
 QWidget *Navigator::showOverlay(QWidget *content, const OverlayOptions &options, ResultHandler onClosed) {

@@ -47,9 +47,6 @@ class Navigator : public QWidget {
   int overlayCount() const { return static_cast<int>(m_overlays.size()); }
   QWidget *topOverlayContent() const;
 
- Q_SIGNALS:
-  void topPageChanged(QWidget *page);
-
  protected:
   void resizeEvent(QResizeEvent *event) override;
 
