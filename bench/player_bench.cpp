@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -11,24 +10,12 @@
 
 #include "atv/menu.h"
 #include "atv/tv_player.h"
+#include "bench_support.h"
 #include "common/navigator.h"
 #include "global.h"
-#include "l10n/app_localizations_en.h"
-#include "playlist/playlist_parser.h"
-#include "store/channel_store.h"
-#include "store/shared_preferences.h"
-#include "tool/utf8.h"
 
 using namespace kestrel;
-
-namespace {
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-}  // namespace
+using kestrel::bench::median;
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -44,13 +31,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "big-100k.m3u not found; set KESTREL_CORPUS_DIR\n");
     return 1;
   }
-  utf8::makeValid(text);
-  const ParsedPlaylist parsed = parsePlaylist(text, AppLocalizationsEn().undefinedGroup());
-
-  std::shared_ptr<PreferenceStore> store;
-  openSharedPreferences([&](std::shared_ptr<PreferenceStore> s) { store = std::move(s); });
-  while (!store) QCoreApplication::processEvents();
-  channel_store::storeGroupsInUse(*store, parsed.json);
+  const size_t channels = bench::storePlaylistInUse(std::move(text));
   TvPlayer::setAudioOutput(MediaPlayer::AudioOutput::Discard);
 
   QWidget root;
@@ -73,7 +54,7 @@ int main(int argc, char **argv) {
     navigator->pop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  std::printf("player start to the first open, %zu entries stored: median %.1f ms over %zu runs\n", parsed.channels,
+  std::printf("player start to the first open, %zu entries stored: median %.1f ms over %zu runs\n", channels,
               median(starts), starts.size());
 
   auto groups = std::make_shared<std::vector<ChannelList>>(1);

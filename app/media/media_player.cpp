@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QtGlobal>
 #include <algorithm>
@@ -16,6 +17,10 @@
 
 namespace kestrel {
 namespace {
+
+// Off unless asked for (QT_LOGGING_RULES="kestrel.media.debug=true"). Addresses are never logged:
+// playlist addresses often carry account names and passwords.
+Q_LOGGING_CATEGORY(lcMedia, "kestrel.media", QtWarningMsg)
 
 // reply_userdata of the asynchronous requests and of the observed properties.
 enum Reply : uint64_t { kReplyLoad = 1, kReplyUnpause, kReplyStop };
@@ -97,6 +102,7 @@ MediaPlayer::~MediaPlayer() { release(); }
 
 void MediaPlayer::open(const QString &address, const HttpHeaders &headers) {
   if (!m_handle) return;
+  qCDebug(lcMedia, "open requested");
   QPointer<MediaPlayer> alive(this);
   setPlaying(false);
   if (!alive || !m_handle) return;  // a receiver disposed of the player
@@ -146,7 +152,7 @@ void MediaPlayer::attachVideo(VideoView *view) {
   if (!m_handle) return;
   m_view = view;
   // The video output first, so that selecting the video track creates the render output.
-  mpv_set_property_string(m_handle, mpv::kHwdec, mpv::kAuto);
+  mpv_set_property_string(m_handle, mpv::kHwdec, mpv::kAutoSafe);
   mpv_set_property_string(m_handle, mpv::kVo, mpv::kLibmpv);
   mpv_set_property_string(m_handle, mpv::kVid, mpv::kAuto);
 }
@@ -163,7 +169,18 @@ void MediaPlayer::detachVideo(VideoView *view) {
 void MediaPlayer::request(Request next) {
   m_latestIsOpen = next.open;
   m_pending = std::move(next);
-  if (m_step == Step::Idle) issueNext();
+  if (m_step != Step::Idle || m_issuePosted) return;
+  // Sent from the event loop rather than at once: a stop followed by an open in the same turn (a
+  // channel change) then reaches mpv as the open alone. Its loadfile replaces the playing entry
+  // and keeps the video output, where a stop first would tear the output down and build it again.
+  m_issuePosted = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_issuePosted = false;
+        if (m_step == Step::Idle) issueNext();
+      },
+      Qt::QueuedConnection);
 }
 
 void MediaPlayer::issueNext() {
@@ -281,6 +298,9 @@ void MediaPlayer::handleEvent(const mpv_event &event) {
       if (alive) setPlaying(true);
       return;
     }
+    case MPV_EVENT_PLAYBACK_RESTART:
+      if (latestOpenIssued() && m_currentEntry >= 0 && m_startedEntry == m_currentEntry) Q_EMIT playbackRestarted();
+      return;
     case MPV_EVENT_PROPERTY_CHANGE: {
       const auto *property = static_cast<const mpv_event_property *>(event.data);
       const bool isFlag = property->format == MPV_FORMAT_FLAG;

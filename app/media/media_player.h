@@ -28,8 +28,8 @@ using HttpHeaders = QList<std::pair<QString, QString>>;
 //
 // open() and stop() are carried out one at a time in the order asked for: the next command goes
 // to mpv only once it has answered the previous one (mpv may reorder concurrent asynchronous
-// commands). A request still waiting behind the one in flight is replaced by a newer one, so the
-// address asked for last is the one that plays. Events that belong to an entry that has since been
+// commands). A request still waiting, behind the one in flight or for the next turn of the event
+// loop, is replaced by a newer one, so the address asked for last is the one that plays. Events that belong to an entry that has since been
 // replaced or stopped do not change the reports.
 class MediaPlayer : public QObject {
   Q_OBJECT
@@ -73,6 +73,9 @@ class MediaPlayer : public QObject {
   // Every error message of the modules that describe a failing stream, without its line end.
   void error(const QString &text);
   void videoSizeChanged(QSize size);
+  // The entry of the latest open has its first frame ready and plays from here (mpv's
+  // "playback-restart"); also after each seek.
+  void playbackRestarted();
 
  private:
   friend class VideoView;
@@ -106,6 +109,7 @@ class MediaPlayer : public QObject {
 
   std::optional<Request> m_pending;  // waiting for the one in flight
   Step m_step = Step::Idle;
+  bool m_issuePosted = false;   // issueNext() is queued for the next turn of the event loop
   bool m_latestIsOpen = false;  // kind of the request asked for last
   int64_t m_knownEntry = 0;     // highest playlist entry id that any loadfile answered with
   int64_t m_currentEntry = -1;  // entry of the latest open once mpv answered; -1 before that

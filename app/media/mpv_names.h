@@ -9,6 +9,9 @@ namespace kestrel::mpv {
 inline constexpr char kYes[] = "yes";
 inline constexpr char kNo[] = "no";
 inline constexpr char kAuto[] = "auto";
+// Hardware decoding only with decoders that fall back cleanly: "auto" also tries decoders that log
+// errors on machines without the hardware while software decoding works.
+inline constexpr char kAutoSafe[] = "auto-safe";
 inline constexpr char kNull[] = "null";
 inline constexpr char kLibmpv[] = "libmpv";  // the render API's video output
 

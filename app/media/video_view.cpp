@@ -7,6 +7,7 @@
 #include <QOpenGLFunctions>
 #include <QtGlobal>
 #include <cmath>
+#include <utility>
 
 #include "media/media_player.h"
 
@@ -23,6 +24,10 @@ int devicePixels(int logical, qreal ratio) { return static_cast<int>(std::lround
 }  // namespace
 
 VideoView::VideoView(MediaPlayer *player, QWidget *parent) : QOpenGLWidget(parent), m_player(player) {
+  connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
+    if (!std::exchange(m_frameDrawn, false)) return;
+    Q_EMIT frameShown();
+  });
   if (!player) return;
   m_videoSize = player->videoSize();
   connect(player, &MediaPlayer::videoSizeChanged, this, [this](QSize size) {
@@ -68,17 +73,24 @@ void VideoView::paintGL() {
   QOpenGLFunctions *gl = context()->functions();
   gl->glClearColor(0, 0, 0, 1);
   gl->glClear(GL_COLOR_BUFFER_BIT);
-  if (!m_render || m_videoSize.isEmpty()) return;
+  if (!m_render) return;
   // mpv fits the picture into the target with its aspect kept and fills the rest with black.
   const qreal ratio = devicePixelRatioF();
   mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), devicePixels(width(), ratio),
                      devicePixels(height(), ratio), 0};
   int flipY = 1;  // GL framebuffers have their origin at the bottom left
+  // Without a video size (between two streams) nothing is drawn, but the frame mpv offers is still
+  // taken: its video output waits for every frame to be rendered, and a frame left waiting holds
+  // the next stream's start back until mpv gives up on it.
+  int skip = m_videoSize.isEmpty() ? 1 : 0;
   mpv_render_param params[] = {
       {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
       {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+      {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
       {MPV_RENDER_PARAM_INVALID, nullptr},
   };
+  const bool newFrame = (mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME) != 0;
+  m_frameDrawn = m_frameDrawn || (newFrame && !skip);
   mpv_render_context_render(m_render, params);
 }
 

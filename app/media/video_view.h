@@ -34,6 +34,8 @@ class VideoView : public QOpenGLWidget {
   void keepAwakeChanged(bool keepAwake);
   // mpv now renders through this view.
   void attached();
+  // A new video frame has been drawn and handed to the window system.
+  void frameShown();
 
  protected:
   void initializeGL() override;
@@ -51,6 +53,7 @@ class VideoView : public QOpenGLWidget {
   QMetaObject::Connection m_contextGone;  // the GL context's aboutToBeDestroyed
   QSize m_videoSize;
   bool m_keepAwake = false;
+  bool m_frameDrawn = false;  // drawn in the last paint, not yet reported as shown
 };
 
 }  // namespace kestrel

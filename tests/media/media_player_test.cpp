@@ -88,14 +88,17 @@ TEST_F(MediaPlayerTest, StartsWithTheEngineConfiguration) {
   EXPECT_FALSE(player.isCompleted());
 }
 
+// What a stream that plays to its end reports, one open after another.
+const QStringList kQuietRun = {QStringLiteral("playing true"), QStringLiteral("restarted"),
+                               QStringLiteral("playing false"), QStringLiteral("completed true")};
+
 TEST_F(MediaPlayerTest, PlaysAStreamToItsEndAndSendsTheStreamUserAgent) {
   Reports reports(player);
   player.open(server.url(QStringLiteral("/bars.ts")), streamHeaders());
   ASSERT_TRUE(QTest::qWaitFor([&] { return player.isCompleted(); }, kWaitMs)) << reports.all.join(u'\n').toStdString();
 
   // With keep-open the end of the stream pauses and raises eof-reached; no error, no end of file.
-  EXPECT_EQ(reports.all, QStringList({QStringLiteral("playing true"), QStringLiteral("playing false"),
-                                      QStringLiteral("completed true")}));
+  EXPECT_EQ(reports.all, kQuietRun);
   EXPECT_FALSE(player.isPlaying());
 
   const QList<StreamServer::Request> requests = server.requestsFor(QStringLiteral("/bars.ts"));
@@ -107,37 +110,41 @@ TEST_F(MediaPlayerTest, PlaysAStreamToItsEndAndSendsTheStreamUserAgent) {
 TEST_F(MediaPlayerTest, DisposeWhilePlayingReportsNotPlayingAndEndsTheEngine) {
   Reports reports(player);
   player.open(server.url(QStringLiteral("/red.ts")), streamHeaders());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, kWaitMs)) << reports.all.join(u'\n').toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reports.all.contains(QStringLiteral("restarted")); }, kWaitMs))
+      << reports.all.join(u'\n').toStdString();
 
   player.dispose();
   EXPECT_TRUE(player.isDisposed());
-  EXPECT_EQ(reports.all, QStringList({QStringLiteral("playing true"), QStringLiteral("playing false")}));
+  EXPECT_EQ(reports.all, QStringList({QStringLiteral("playing true"), QStringLiteral("restarted"),
+                                      QStringLiteral("playing false")}));
 
   // Everything after the end is a no-op.
   player.open(server.url(QStringLiteral("/bars.ts")), streamHeaders());
   player.stop();
   player.dispose();
   QCoreApplication::processEvents();
-  EXPECT_EQ(reports.all.size(), 2);
+  EXPECT_EQ(reports.all.size(), 3);
   EXPECT_TRUE(server.requestsFor(QStringLiteral("/bars.ts")).isEmpty());
 }
 
 TEST_F(MediaPlayerTest, StopEndsPlaybackAndTheNextOpenPlays) {
   Reports reports(player);
   player.open(server.url(QStringLiteral("/red.ts")), streamHeaders());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, kWaitMs)) << reports.all.join(u'\n').toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reports.all.contains(QStringLiteral("restarted")); }, kWaitMs))
+      << reports.all.join(u'\n').toStdString();
 
   player.stop();
   EXPECT_FALSE(player.isPlaying());
   ASSERT_TRUE(QTest::qWaitFor([&] { return player.propertyText("idle-active") == QStringLiteral("yes"); }, kWaitMs));
   QCoreApplication::processEvents();  // what mpv reported on the way to idle
-  EXPECT_EQ(reports.all, QStringList({QStringLiteral("playing true"), QStringLiteral("playing false")}));
+  EXPECT_EQ(reports.all, QStringList({QStringLiteral("playing true"), QStringLiteral("restarted"),
+                                      QStringLiteral("playing false")}));
 
   player.open(server.url(QStringLiteral("/bars.ts")), streamHeaders());
   ASSERT_TRUE(QTest::qWaitFor([&] { return player.isCompleted(); }, kWaitMs)) << reports.all.join(u'\n').toStdString();
-  EXPECT_EQ(reports.all, QStringList({QStringLiteral("playing true"), QStringLiteral("playing false"),
-                                      QStringLiteral("playing true"), QStringLiteral("playing false"),
-                                      QStringLiteral("completed true")}));
+  EXPECT_EQ(reports.all, QStringList({QStringLiteral("playing true"), QStringLiteral("restarted"),
+                                      QStringLiteral("playing false"), QStringLiteral("playing true"), QStringLiteral("restarted"),
+                                      QStringLiteral("playing false"), QStringLiteral("completed true")}));
 }
 
 // Failing addresses, and the error texts that mpv logs for them and that pass the module filter.
@@ -187,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the replaced addresses do is not reported.
 struct Sequence {
   const char *name;
-  QStringList steps;  // a path to open, "stop", or "wait" (until playing)
+  QStringList steps;  // a path to open, "stop", or "wait" (until it plays from its first frame)
   QStringList reports;
 };
 
@@ -206,7 +213,7 @@ TEST_P(RequestSequenceTest, TheLastAddressPlays) {
     if (step == QStringLiteral("stop")) {
       player.stop();
     } else if (step == QStringLiteral("wait")) {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, kWaitMs));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return reports.all.contains(QStringLiteral("restarted")); }, kWaitMs));
     } else {
       player.open(server.url(step), headers);
     }
@@ -223,9 +230,6 @@ TEST_P(RequestSequenceTest, TheLastAddressPlays) {
   }
 }
 
-const QStringList kQuietRun = {QStringLiteral("playing true"), QStringLiteral("playing false"),
-                               QStringLiteral("completed true")};
-
 INSTANTIATE_TEST_SUITE_P(
     MediaPlayer, RequestSequenceTest,
     ::testing::Values(
@@ -239,8 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
                  kQuietRun},
         Sequence{"ChangeWhilePlaying",
                  {QStringLiteral("/red.ts"), QStringLiteral("wait"), QStringLiteral("/bars.ts")},
-                 {QStringLiteral("playing true"), QStringLiteral("playing false"), QStringLiteral("playing true"),
-                  QStringLiteral("playing false"), QStringLiteral("completed true")}}),
+                 {QStringLiteral("playing true"), QStringLiteral("restarted"), QStringLiteral("playing false"),
+                  QStringLiteral("playing true"), QStringLiteral("restarted"), QStringLiteral("playing false"),
+                  QStringLiteral("completed true")}}),
     [](const ::testing::TestParamInfo<Sequence> &param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 namespace kestrel::test {
 
-// Everything a player reports, in the order it arrived: "playing true", "completed false",
-// "error <text>"...
+// Everything a player reports, in the order it arrived: "playing true", "restarted",
+// "completed false", "error <text>"...
 class Reports : public QObject {
  public:
   explicit Reports(MediaPlayer &player) {
@@ -17,6 +17,7 @@ class Reports : public QObject {
             [this](bool on) { all.append(on ? QStringLiteral("playing true") : QStringLiteral("playing false")); });
     connect(&player, &MediaPlayer::completedChanged, this,
             [this](bool on) { all.append(on ? QStringLiteral("completed true") : QStringLiteral("completed false")); });
+    connect(&player, &MediaPlayer::playbackRestarted, this, [this] { all.append(QStringLiteral("restarted")); });
     connect(&player, &MediaPlayer::error, this, [this](const QString &text) {
       all.append(QStringLiteral("error ") + text);
       errors.append(text);

@@ -69,14 +69,17 @@ class VideoViewTest : public ::testing::Test {
 
 TEST_F(VideoViewTest, ShowsTheLastOpenedStreamFittedOnBlackWhileKeepingAwake) {
   QSignalSpy keepAwake(view.get(), &VideoView::keepAwakeChanged);
+  QSignalSpy framesShown(view.get(), &VideoView::frameShown);
   picture = view->grabFramebuffer();
   ASSERT_FALSE(picture.isNull());
   EXPECT_TRUE(isBlack(picture.pixel(200, 200))) << "nothing is shown before a video has a size";
+  EXPECT_TRUE(framesShown.isEmpty());
 
   open("/red.ts");
   open("/blue.ts");
   ASSERT_TRUE(waitForPicture(isBlue));
   EXPECT_EQ(player->videoSize(), QSize(160, 90));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !framesShown.isEmpty(); }, 5000)) << "video frames reach the screen";
 
   // 160 × 90 fitted into 400 × 400 (device pixels may be more): full width, 225 of 400 high, centred,
   // blue half above the yellow one.
