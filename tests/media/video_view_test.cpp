@@ -79,6 +79,8 @@ TEST_F(VideoViewTest, ShowsTheLastOpenedStreamFittedOnBlackWhileKeepingAwake) {
   open("/blue.ts");
   ASSERT_TRUE(waitForPicture(isBlue));
   EXPECT_EQ(player->videoSize(), QSize(160, 90));
+  EXPECT_EQ(player->propertyText("vo"), QStringLiteral("libmpv"));
+  EXPECT_EQ(player->propertyText("hwdec"), QStringLiteral("auto-safe"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !framesShown.isEmpty(); }, 5000)) << "video frames reach the screen";
 
   // 160 × 90 fitted into 400 × 400 (device pixels may be more): full width, 225 of 400 high, centred,
