@@ -1,5 +1,7 @@
 // Player start with a stored 100,000-entry playlist, and opening the channel menu on a group of
 // 20,000 channels. Headless (no picture): run with QT_QPA_PLATFORM=offscreen.
+// With --store-only it only stores the big playlist as the one in use, in the preference store of
+// $XDG_DATA_HOME, and exits (bench/player_start.sh starts the real app on that store).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -13,14 +15,17 @@
 #include "bench_support.h"
 #include "common/navigator.h"
 #include "global.h"
+#include "store/pref_keys.h"
+#include "store/shared_preferences.h"
 
 using namespace kestrel;
 using kestrel::bench::median;
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bool storeOnly = argc > 1 && std::string(argv[1]) == "--store-only";
   QTemporaryDir data;
-  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  if (!storeOnly) qputenv("XDG_DATA_HOME", data.path().toUtf8());
   QApplication app(argc, argv);
   const char *dir = std::getenv("KESTREL_CORPUS_DIR");
   std::ifstream in(std::string(dir ? dir : KESTREL_CORPUS_DIR) + "/big-100k.m3u", std::ios::binary);
@@ -32,6 +37,13 @@ int main(int argc, char **argv) {
     return 1;
   }
   const size_t channels = bench::storePlaylistInUse(std::move(text));
+  if (storeOnly) {
+    // The app starts on the player once a playlist has been switched to.
+    sharedPreferencesIfOpen()->setInt(pref_keys::key(pref_keys::kTvState), 1);
+    sharedPreferencesIfOpen()->flush();
+    std::printf("stored %zu channels\n", channels);
+    return 0;
+  }
   TvPlayer::setAudioOutput(MediaPlayer::AudioOutput::Discard);
 
   QWidget root;

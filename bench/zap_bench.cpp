@@ -9,6 +9,7 @@
 // Serve the addresses from another process; bench/zap_time.sh makes the streams, serves them and
 // runs this headless and under Xvfb.
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,6 +28,7 @@
 #include "bench_support.h"
 #include "common/navigator.h"
 #include "media/media_player.h"
+#include "media/mpv_names.h"
 #include "media/video_view.h"
 
 using namespace kestrel;
@@ -35,7 +37,7 @@ using kestrel::bench::waitUntil;
 
 namespace {
 
-constexpr int kSettleMs = 800;       // each channel plays this long before the next zap
+constexpr int kSettleMs = 800;        // each channel plays this long before the next zap
 constexpr int kZapTimeoutMs = 15000;  // a zap slower than this counts as a failure
 
 double msSince(const QElapsedTimer &clock, qint64 startNs) {
@@ -54,7 +56,6 @@ bool hasDisplay() {
 // non-OpenGL output there).
 QStringList extraMpvOptions;  // --mpv-option
 
-
 QStringList mpvBaseArguments() {
   QStringList arguments = {QStringLiteral("--no-config"), QStringLiteral("--ao=null"), QStringLiteral("--ytdl=no"),
                            QStringLiteral("--load-scripts=no"), QStringLiteral("--osc=no")};
@@ -64,6 +65,21 @@ QStringList mpvBaseArguments() {
   else
     arguments << QStringLiteral("--vo=null") << QStringLiteral("--vid=no");
   return arguments;
+}
+
+// The app engine's own options (those that do not choose the output or the start state), for an
+// mpv program that does the app engine's work.
+QStringList appEngineOptions(const QString &cacheDir) {
+  static const std::vector<std::string> skipped = {mpv::kVid, mpv::kVo, mpv::kIdle, mpv::kPause, mpv::kConfig};
+  QStringList options;
+  for (const auto &option : mpv::kCreationOptions) {
+    if (option.sinceNewerMpv || std::find(skipped.begin(), skipped.end(), option.name) != skipped.end()) continue;
+    options << QStringLiteral("--%1=%2").arg(QLatin1String(option.name), QLatin1String(option.value));
+  }
+  QDir().mkpath(cacheDir);
+  options << QStringLiteral("--%1=%2").arg(QLatin1String(mpv::kCacheDir), cacheDir);
+  if (hasDisplay()) options << QStringLiteral("--%1=%2").arg(QLatin1String(mpv::kHwdec), QLatin1String(mpv::kAutoSafe));
+  return options;
 }
 
 struct PlayerTimes {
@@ -130,12 +146,12 @@ std::optional<PlayerTimes> measurePlayer(int zaps) {
 
 // The mpv program kept running, loading one address after another through its IPC socket: from
 // the loadfile command to its playback-restart event.
-std::optional<std::vector<double>> measureMpvZaps(const QStringList &urls, int zaps) {
+std::optional<std::vector<double>> measureMpvZaps(const QStringList &urls, int zaps, const QStringList &options) {
   QTemporaryDir folder;
   const QString socketPath = folder.filePath(QStringLiteral("mpv.sock"));
   QProcess mpv;
   mpv.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  QStringList arguments = mpvBaseArguments();
+  QStringList arguments = mpvBaseArguments() + options;
   arguments << QStringLiteral("--idle=yes") << QStringLiteral("--keep-open=yes") << QStringLiteral("--really-quiet")
             << QStringLiteral("--input-ipc-server=") + socketPath;
   if (hasDisplay()) arguments << QStringLiteral("--force-window=yes");
@@ -262,13 +278,16 @@ int main(int argc, char **argv) {
 
   std::string playlist = "#EXTM3U\n";
   for (qsizetype i = 0; i < urls.size(); ++i)
-    playlist += "#EXTINF:-1 group-title=\"Bench\",Channel " + std::to_string(i + 1) + "\n" + urls[i].toStdString() + "\n";
+    playlist +=
+        "#EXTINF:-1 group-title=\"Bench\",Channel " + std::to_string(i + 1) + "\n" + urls[i].toStdString() + "\n";
   bench::storePlaylistInUse(playlist);
 
   const std::optional<PlayerTimes> ours = measurePlayer(zaps);
-  const std::optional<std::vector<double>> mpvZaps = measureMpvZaps(urls, zaps);
+  const std::optional<std::vector<double>> mpvZaps = measureMpvZaps(urls, zaps, {});
+  const std::optional<std::vector<double>> mpvEngineZaps =
+      measureMpvZaps(urls, zaps, appEngineOptions(data.filePath(QStringLiteral("mpv-cache"))));
   const std::optional<std::vector<double>> mpvStarts = measureMpvStarts(urls, zaps);
-  if (!ours || !mpvZaps || !mpvStarts) return 1;
+  if (!ours || !mpvZaps || !mpvEngineZaps || !mpvStarts) return 1;
 
   std::printf("zap time on %s, %lld channels, %d zaps each\n", qPrintable(QGuiApplication::platformName()),
               static_cast<long long>(urls.size()), zaps);
@@ -276,8 +295,11 @@ int main(int argc, char **argv) {
   if (!ours->frame.empty()) printRow("kestrel: Down released -> first frame on screen", ours->frame);
   if (!extraMpvOptions.isEmpty()) std::printf("  mpv program options: %s\n", qPrintable(extraMpvOptions.join(u' ')));
   printRow("mpv (running, IPC loadfile) -> playback-restart", *mpvZaps);
+  printRow("mpv with the app engine's options, same", *mpvEngineZaps);
   printRow("mpv URL (command line, process start) -> playback-restart", *mpvStarts);
   std::printf("  ratio kestrel / mpv running (restart): %.2f\n", median(ours->restart) / median(*mpvZaps));
+  std::printf("  ratio kestrel / mpv running with the app engine's options (restart): %.2f\n",
+              median(ours->restart) / median(*mpvEngineZaps));
   std::printf("  ratio kestrel / mpv command line (restart): %.2f\n", median(ours->restart) / median(*mpvStarts));
   return 0;
 }

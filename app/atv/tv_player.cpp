@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "atv/menu.h"
+#include "atv/tv_setting_page.h"
 #include "common/design_scaler.h"
 #include "common/navigator.h"
 #include "common/qt_text.h"
@@ -109,37 +111,72 @@ TvPlayer::~TvPlayer() {
 }
 
 void TvPlayer::initAll() {
-  openSharedPreferences([self = QPointer<TvPlayer>(this)](std::shared_ptr<PreferenceStore> store) {
+  const auto start = [self = QPointer<TvPlayer>(this)](std::shared_ptr<PreferenceStore> store) {
     if (!self) return;
     self->preferences = std::move(store);
     userRegister();
     checkUpdate(self);
-    if (!self->fetchChannelData()) return;  // stored groups that cannot be read: the screen stays black
-    if (!self->hasChannels()) {
-      showToast(QStringLiteral("error"));
-      return;
-    }
-    self->initChannel();
-    self->initPlayer();
-    self->showAndDismissChannelName();
-    self->checkChannelListUpdate();
-    self->setFocus();
-  });
+    self->fetchChannelDataInBackground([self](std::optional<ChannelData> loaded) {
+      if (!self) return;
+      if (!loaded || loaded->groups->empty() || loaded->groups->front().channels.empty()) {
+        // Nothing to play: say so, then offer the playlists rather than a black window.
+        showToast(QStringLiteral("error"));
+        if (Navigator *navigator = Navigator::of(self)) navigator->push(new TvSettingPage(QStringLiteral("menu")));
+        return;
+      }
+      self->applyChannelData(std::move(*loaded));
+      self->initChannel();
+      self->initPlayer();
+      self->showAndDismissChannelName();
+      self->checkChannelListUpdate();
+      self->setFocus();
+    });
+  };
+  // The app has usually opened the store already: then the groups are loaded while the window is
+  // still being shown for the first time.
+  if (std::shared_ptr<PreferenceStore> store = sharedPreferencesIfOpen())
+    start(std::move(store));
+  else
+    openSharedPreferences(start);
 }
 
-// Reads the stored groups; false when they cannot be read, leaving the groups in use as they were.
-bool TvPlayer::fetchChannelData() {
-  auto groups = std::make_shared<std::vector<ChannelList>>();
+std::optional<TvPlayer::ChannelData> TvPlayer::readChannelData(const std::string &stored, const QString &switchLine) {
+  ChannelData loaded{std::make_shared<std::vector<ChannelList>>(), {switchLine}};
   try {
-    channel_store::readGroupsInUse(*preferences, *groups);
+    channelListsFromJsonText(aesDecode(stored), *loaded.groups);
   } catch (const std::exception &) {
-    return false;
+    return std::nullopt;
   }
-  QStringList names{qs(localizations->switchLine())};
-  for (const ChannelList &group : *groups) names << qs(group.name.value_or(std::string()));
-  m_menuNames = std::move(names);
-  m_groupLists = std::move(groups);
+  for (const ChannelList &group : *loaded.groups) loaded.menuNames << qs(group.name.value_or(std::string()));
+  return loaded;
+}
+
+void TvPlayer::applyChannelData(ChannelData loaded) {
+  m_menuNames = std::move(loaded.menuNames);
+  m_groupLists = std::move(loaded.groups);
+}
+
+// Reads the stored groups; false when they cannot be loaded, leaving the groups in use as they were.
+bool TvPlayer::fetchChannelData() {
+  std::optional<ChannelData> loaded = readChannelData(storedGroupsText(), qs(localizations->switchLine()));
+  if (!loaded) return false;
+  applyChannelData(std::move(*loaded));
   return true;
+}
+
+// fetchChannelData with the deciphering and parsing on a worker thread (a big playlist takes a
+// good part of a second); `done` runs on the UI thread.
+void TvPlayer::fetchChannelDataInBackground(std::function<void(std::optional<ChannelData>)> done) {
+  QThreadPool::globalInstance()->start(
+      [stored = storedGroupsText(), switchLine = qs(localizations->switchLine()), done = std::move(done)]() mutable {
+        auto loaded = std::make_shared<std::optional<ChannelData>>(readChannelData(stored, switchLine));
+        QMetaObject::invokeMethod(
+            qApp, [done = std::move(done), loaded] { done(std::move(*loaded)); }, Qt::QueuedConnection);
+      });
+}
+
+std::string TvPlayer::storedGroupsText() const {
+  return preferences->getString(pref_keys::key(pref_keys::kChannelLists)).value_or(std::string());
 }
 
 bool TvPlayer::hasChannels() const { return !m_groupLists->empty() && !m_groupLists->front().channels.empty(); }

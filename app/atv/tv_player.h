@@ -3,7 +3,10 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "l10n/app_localizations.h"
@@ -65,8 +68,18 @@ class TvPlayer : public QWidget {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  // The groups in use as read from the store, and the menu's names for them.
+  struct ChannelData {
+    std::shared_ptr<std::vector<ChannelList>> groups;
+    QStringList menuNames;
+  };
+  static std::optional<ChannelData> readChannelData(const std::string &stored, const QString &switchLine);
+
   void initAll();
   bool fetchChannelData();
+  void fetchChannelDataInBackground(std::function<void(std::optional<ChannelData>)> done);
+  void applyChannelData(ChannelData data);
+  std::string storedGroupsText() const;
   bool hasChannels() const;
   void initChannel();
   void initPlayer();

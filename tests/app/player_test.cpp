@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
+#include "atv/tv_setting_page.h"
 #include "common/navigator.h"
 #include "common/qt_text.h"
 #include "common/toast_host.h"
@@ -127,6 +130,36 @@ TEST_F(PlayerTest, StoredPositionsOutsideTheGroupsStartAtTheBeginning) {
     EXPECT_EQ(position(player), c.start) << c.menu << "/" << c.channel;
     EXPECT_EQ(store->getInt(kMenuIndex), c.menu) << "nothing is written back at start";
     navigator->pop();
+  }
+}
+
+// With nothing to play the player says "error" and offers the playlists, as from the menu.
+TEST_F(PlayerTest, NothingToPlayShowsErrorAndOpensThePlaylists) {
+  struct Case {
+    const char *name;
+    std::optional<std::string> stored;  // under the groups key; nullopt: absent
+  } cases[] = {
+      {"absent", std::nullopt},
+      {"not enciphered JSON", "this is not a cipher"},
+      {"no groups", aesEncode("[]")},
+      {"a group without channels", aesEncode(R"([{"name":"G0","channels":[]}])")},
+  };
+  for (const Case &c : cases) {
+    shown.clear();
+    if (c.stored)
+      store->setString(kGroups, *c.stored);
+    else
+      store->remove(kGroups);
+    auto *player = new TvPlayer;
+    navigator->push(player);
+    ASSERT_TRUE(waitUntil([this] { return qobject_cast<TvSettingPage *>(navigator->topPage()) != nullptr; }, kWaitMs))
+        << c.name;
+    EXPECT_EQ(static_cast<TvSettingPage *>(navigator->topPage())->openedFrom(), QStringLiteral("menu")) << c.name;
+    EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("error")}) << c.name;
+    EXPECT_FALSE(player->isReady()) << c.name;
+    navigator->pop();
+    navigator->pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 

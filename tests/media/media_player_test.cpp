@@ -142,9 +142,10 @@ TEST_F(MediaPlayerTest, StopEndsPlaybackAndTheNextOpenPlays) {
 
   player.open(server.url(QStringLiteral("/bars.ts")), streamHeaders());
   ASSERT_TRUE(QTest::qWaitFor([&] { return player.isCompleted(); }, kWaitMs)) << reports.all.join(u'\n').toStdString();
-  EXPECT_EQ(reports.all, QStringList({QStringLiteral("playing true"), QStringLiteral("restarted"),
-                                      QStringLiteral("playing false"), QStringLiteral("playing true"), QStringLiteral("restarted"),
-                                      QStringLiteral("playing false"), QStringLiteral("completed true")}));
+  EXPECT_EQ(reports.all,
+            QStringList({QStringLiteral("playing true"), QStringLiteral("restarted"), QStringLiteral("playing false"),
+                         QStringLiteral("playing true"), QStringLiteral("restarted"), QStringLiteral("playing false"),
+                         QStringLiteral("completed true")}));
 }
 
 // Failing addresses, and the error texts that mpv logs for them and that pass the module filter.
