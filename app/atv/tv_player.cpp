@@ -400,6 +400,7 @@ void TvPlayer::showMenuDialog() {
   Navigator::OverlayOptions options;
   options.barrierColor = Qt::transparent;
   options.centred = false;
+  options.fadeMs = 200;
   navigator->showOverlay(new Menu(m_menuNames, m_groupLists, m_menuIndex, m_channelIndex), options);
 }
 

@@ -1,10 +1,39 @@
 #include "common/navigator.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QStackedLayout>
+#include <utility>
 
 namespace kestrel {
+namespace {
+
+// Animates `widget`'s opacity to `to` (0 or 1) over `ms`, from where a fade still running left
+// it. Once fully opaque the effect goes: with it every paint would pass through an offscreen image.
+void fade(QWidget *widget, double to, int ms, std::function<void()> done = {}) {
+  for (auto *running : widget->findChildren<QPropertyAnimation *>(QStringLiteral("fade"), Qt::FindDirectChildrenOnly))
+    running->stop();
+  auto *effect = qobject_cast<QGraphicsOpacityEffect *>(widget->graphicsEffect());
+  if (!effect) {
+    effect = new QGraphicsOpacityEffect;
+    effect->setOpacity(1.0 - to);
+    widget->setGraphicsEffect(effect);
+  }
+  auto *animation = new QPropertyAnimation(effect, "opacity", widget);
+  animation->setObjectName(QStringLiteral("fade"));
+  animation->setDuration(ms);
+  animation->setStartValue(effect->opacity());
+  animation->setEndValue(to);
+  QObject::connect(animation, &QPropertyAnimation::finished, widget, [widget, to, done = std::move(done)] {
+    if (to >= 1.0) widget->setGraphicsEffect(nullptr);
+    if (done) done();
+  });
+  animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+}  // namespace
 
 // Covers the pages below an overlay and closes it on a click outside the content.
 class Navigator::Barrier : public QWidget {
@@ -94,8 +123,9 @@ QWidget *Navigator::showOverlay(QWidget *content, const OverlayOptions &options,
   barrier->content = content;
   barrier->setProperty("centred", options.centred);
   content->setParent(barrier);
-  m_overlays.push_back({barrier, content, std::move(onClosed), focusWidget()});
+  m_overlays.push_back({barrier, content, std::move(onClosed), focusWidget(), options.fadeMs});
   layoutOverlay(m_overlays.back());
+  if (options.fadeMs > 0) fade(barrier, 1.0, options.fadeMs);
   barrier->show();
   barrier->raise();
   content->show();
@@ -108,7 +138,13 @@ void Navigator::closeOverlay(QWidget *content, const QVariant &result) {
     if (it->content != content && it->barrier != content) continue;
     Overlay overlay = std::move(*it);
     m_overlays.erase(it);
-    if (overlay.barrier) {
+    if (overlay.barrier && overlay.fadeMs > 0) {
+      // Still visible while it fades, but no longer in the way of clicks.
+      overlay.barrier->setAttribute(Qt::WA_TransparentForMouseEvents);
+      fade(overlay.barrier, 0.0, overlay.fadeMs, [barrier = overlay.barrier] {
+        if (barrier) barrier->deleteLater();
+      });
+    } else if (overlay.barrier) {
       overlay.barrier->hide();
       overlay.barrier->deleteLater();
     }

@@ -39,6 +39,7 @@ class Navigator : public QWidget {
     bool barrierDismissible = true;  // a click outside the content closes the overlay
     QColor barrierColor = QColor(0, 0, 0, 138);
     bool centred = true;  // centre the content at its size hint; otherwise it fills the overlay
+    int fadeMs = 0;       // fades in when shown and out when closed; 0: appears and goes at once
   };
   // Shows `content` over everything on a barrier; `onClosed` gets the result when it closes.
   QWidget *showOverlay(QWidget *content, const OverlayOptions &options, ResultHandler onClosed = {});
@@ -61,6 +62,7 @@ class Navigator : public QWidget {
     QPointer<QWidget> content;
     ResultHandler onClosed;
     QPointer<QWidget> focus;
+    int fadeMs = 0;
   };
   class Barrier;
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -143,6 +145,28 @@ TEST(Navigator, OverlaysCloseOnABarrierClickWhenDismissible) {
   EXPECT_EQ(navigator.overlayCount(), 1);
   navigator.closeOverlay(sticky);
   EXPECT_EQ(navigator.overlayCount(), 0);
+}
+
+TEST(Navigator, AFadingOverlayAppearsAndGoesGradually) {
+  Navigator navigator;
+  navigator.resize(640, 360);
+  navigator.push(new QWidget);
+  navigator.show();
+  auto *content = new QLabel(QStringLiteral("menu"));
+  Navigator::OverlayOptions options;
+  options.fadeMs = 200;
+  QPointer<QWidget> barrier = navigator.showOverlay(content, options);
+  auto *effect = qobject_cast<QGraphicsOpacityEffect *>(barrier->graphicsEffect());
+  ASSERT_NE(effect, nullptr);
+  EXPECT_LT(effect->opacity(), 1.0);
+  EXPECT_TRUE(waitUntil([&] { return barrier->graphicsEffect() == nullptr; }, 5000)) << "fully shown, effect gone";
+
+  navigator.closeOverlay(content);
+  EXPECT_EQ(navigator.overlayCount(), 0);
+  ASSERT_FALSE(barrier.isNull()) << "still fading out";
+  EXPECT_TRUE(barrier->isVisible());
+  EXPECT_TRUE(barrier->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_TRUE(waitUntil([&] { return barrier.isNull(); }, 5000));
 }
 
 TEST(ToastHost, ShowsAMessageForItsTimeThenFades) {

@@ -148,6 +148,7 @@ quit_app
 before=$(served ch1.ts)
 start_app
 wait_for 20 bash -c "[ \"\$(grep -c 'GET /ch1.ts' '$work/server.log')\" -gt $before ]" || fail "did not resume on channel 2"
+if [ -n "${JOURNEY_SHOTS:-}" ]; then sleep 1; shot "$JOURNEY_SHOTS/player-banner.png"; fi  # the banner shows for 3 s
 
 step "channel menu, entry 0, the other playlist"
 press Select; sleep 1                 # the menu, on the playing channel
