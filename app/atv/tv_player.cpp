@@ -118,13 +118,13 @@ void TvPlayer::initAll() {
     checkUpdate(self);
     self->fetchChannelDataInBackground([self](std::optional<ChannelData> loaded) {
       if (!self) return;
-      if (!loaded || loaded->groups->empty() || loaded->groups->front().channels.empty()) {
+      if (loaded) self->applyChannelData(std::move(*loaded));
+      if (!loaded || !self->hasChannels()) {
         // Nothing to play: say so, then offer the playlists rather than a black window.
         showToast(QStringLiteral("error"));
         if (Navigator *navigator = Navigator::of(self)) navigator->push(new TvSettingPage(QStringLiteral("menu")));
         return;
       }
-      self->applyChannelData(std::move(*loaded));
       self->initChannel();
       self->initPlayer();
       self->showAndDismissChannelName();
@@ -143,7 +143,7 @@ void TvPlayer::initAll() {
 std::optional<TvPlayer::ChannelData> TvPlayer::readChannelData(const std::string &stored, const QString &switchLine) {
   ChannelData loaded{std::make_shared<std::vector<ChannelList>>(), {switchLine}};
   try {
-    channelListsFromJsonText(aesDecode(stored), *loaded.groups);
+    channel_store::groupsFromStoredText(stored, *loaded.groups);
   } catch (const std::exception &) {
     return std::nullopt;
   }
@@ -158,7 +158,8 @@ void TvPlayer::applyChannelData(ChannelData loaded) {
 
 // Reads the stored groups; false when they cannot be loaded, leaving the groups in use as they were.
 bool TvPlayer::fetchChannelData() {
-  std::optional<ChannelData> loaded = readChannelData(storedGroupsText(), qs(localizations->switchLine()));
+  std::optional<ChannelData> loaded =
+      readChannelData(channel_store::groupsInUseText(*preferences), qs(localizations->switchLine()));
   if (!loaded) return false;
   applyChannelData(std::move(*loaded));
   return true;
@@ -167,16 +168,13 @@ bool TvPlayer::fetchChannelData() {
 // fetchChannelData with the deciphering and parsing on a worker thread (a big playlist takes a
 // good part of a second); `done` runs on the UI thread.
 void TvPlayer::fetchChannelDataInBackground(std::function<void(std::optional<ChannelData>)> done) {
-  QThreadPool::globalInstance()->start(
-      [stored = storedGroupsText(), switchLine = qs(localizations->switchLine()), done = std::move(done)]() mutable {
-        auto loaded = std::make_shared<std::optional<ChannelData>>(readChannelData(stored, switchLine));
-        QMetaObject::invokeMethod(
-            qApp, [done = std::move(done), loaded] { done(std::move(*loaded)); }, Qt::QueuedConnection);
-      });
-}
-
-std::string TvPlayer::storedGroupsText() const {
-  return preferences->getString(pref_keys::key(pref_keys::kChannelLists)).value_or(std::string());
+  QThreadPool::globalInstance()->start([stored = channel_store::groupsInUseText(*preferences),
+                                        switchLine = qs(localizations->switchLine()),
+                                        done = std::move(done)]() mutable {
+    auto loaded = std::make_shared<std::optional<ChannelData>>(readChannelData(stored, switchLine));
+    QMetaObject::invokeMethod(
+        qApp, [done = std::move(done), loaded] { done(std::move(*loaded)); }, Qt::QueuedConnection);
+  });
 }
 
 bool TvPlayer::hasChannels() const { return !m_groupLists->empty() && !m_groupLists->front().channels.empty(); }

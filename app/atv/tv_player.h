@@ -79,7 +79,6 @@ class TvPlayer : public QWidget {
   bool fetchChannelData();
   void fetchChannelDataInBackground(std::function<void(std::optional<ChannelData>)> done);
   void applyChannelData(ChannelData data);
-  std::string storedGroupsText() const;
   bool hasChannels() const;
   void initChannel();
   void initPlayer();

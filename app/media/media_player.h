@@ -29,8 +29,8 @@ using HttpHeaders = QList<std::pair<QString, QString>>;
 // open() and stop() are carried out one at a time in the order asked for: the next command goes
 // to mpv only once it has answered the previous one (mpv may reorder concurrent asynchronous
 // commands). A request still waiting, behind the one in flight or for the next turn of the event
-// loop, is replaced by a newer one, so the address asked for last is the one that plays. Events that belong to an entry
-// that has since been replaced or stopped do not change the reports.
+// loop, is replaced by a newer one, so the address asked for last is the one that plays. Events
+// that belong to an entry that has since been replaced or stopped do not change the reports.
 class MediaPlayer : public QObject {
   Q_OBJECT
 

@@ -16,7 +16,14 @@ void storeNewChannelLists(PreferenceStore &store, std::string_view groupsJson) {
 }
 
 void readGroupsInUse(const PreferenceStore &store, std::vector<ChannelList> &out) {
-  const std::string stored = store.getString(pref_keys::key(pref_keys::kChannelLists)).value_or(std::string());
+  groupsFromStoredText(groupsInUseText(store), out);
+}
+
+std::string groupsInUseText(const PreferenceStore &store) {
+  return store.getString(pref_keys::key(pref_keys::kChannelLists)).value_or(std::string());
+}
+
+void groupsFromStoredText(std::string_view stored, std::vector<ChannelList> &out) {
   channelListsFromJsonText(aesDecode(stored), out);
 }
 

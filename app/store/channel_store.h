@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,10 @@ void storeNewChannelLists(PreferenceStore &store, std::string_view groupsJson);
 // The groups in use. Throws when the stored text does not decipher to a JSON array of groups;
 // groups built before a malformed element are already in `out`.
 void readGroupsInUse(const PreferenceStore &store, std::vector<ChannelList> &out);
+// The same in two steps, for reading the store on one thread and the (slow) rest on another: the
+// stored text as it is, then the groups it holds.
+std::string groupsInUseText(const PreferenceStore &store);
+void groupsFromStoredText(std::string_view stored, std::vector<ChannelList> &out);
 
 // The saved playlists, in the page's order; none when the key is absent or empty. Throws like
 // readGroupsInUse on a stored text that is not the expected JSON.
