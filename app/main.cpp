@@ -1,36 +1,28 @@
 #include "main.h"
 
-#include <mpv/client.h>
-
 #include <QApplication>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <clocale>
 #include <cstdio>
 
 #include "common/theme.h"
+#include "media/mpv_library.h"
 #include "my_app.h"
 #include "platform/qt_window_manager.h"
 #include "platform/remote_keys.h"
 #include "platform/wake_lock.h"
+#include "store/groups_loader.h"
+#include "store/shared_preferences.h"
 
 namespace kestrel {
-namespace {
-
-bool mediaEngineAvailable() {
-  std::setlocale(LC_NUMERIC, "C");  // libmpv refuses to start under other numeric locales
-  mpv_handle *probe = mpv_create();
-  if (!probe) return false;
-  mpv_terminate_destroy(probe);
-  return true;
-}
-
-}  // namespace
 
 StartResult startApp(QWidget &window) {
   theme::apply(*qApp);
   installRemoteKeyMapping(*qApp);
-  if (!mediaEngineAvailable()) {
+  // Opening the store and reading what the player starts with take long with a big playlist;
+  // both go on on a worker thread while libmpv loads.
+  openSharedPreferences([](const std::shared_ptr<PreferenceStore> &) {}, &groups_loader::readAheadForStart);
+  if (!mpv::load()) {
     std::fputs(
         "\n*******************************************************\n"
         "  Kestrel cannot start: one or more required\n"

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -24,6 +23,7 @@
 #include "playlist/playlist_sources.h"
 #include "providers/title_bar_state_model.h"
 #include "store/channel_store.h"
+#include "store/groups_loader.h"
 #include "store/pref_keys.h"
 #include "store/shared_preferences.h"
 #include "tool/check_update.h"
@@ -140,13 +140,10 @@ void TvPlayer::initAll() {
     openSharedPreferences(start);
 }
 
-std::optional<TvPlayer::ChannelData> TvPlayer::readChannelData(const std::string &stored, const QString &switchLine) {
-  ChannelData loaded{std::make_shared<std::vector<ChannelList>>(), {switchLine}};
-  try {
-    channel_store::groupsFromStoredText(stored, *loaded.groups);
-  } catch (const std::exception &) {
-    return std::nullopt;
-  }
+std::optional<TvPlayer::ChannelData> TvPlayer::channelData(std::shared_ptr<std::vector<ChannelList>> groups,
+                                                           const QString &switchLine) {
+  if (!groups) return std::nullopt;
+  ChannelData loaded{std::move(groups), {switchLine}};
   for (const ChannelList &group : *loaded.groups) loaded.menuNames << qs(group.name.value_or(std::string()));
   return loaded;
 }
@@ -158,23 +155,21 @@ void TvPlayer::applyChannelData(ChannelData loaded) {
 
 // Reads the stored groups; false when they cannot be loaded, leaving the groups in use as they were.
 bool TvPlayer::fetchChannelData() {
-  std::optional<ChannelData> loaded =
-      readChannelData(channel_store::groupsInUseText(*preferences), qs(localizations->switchLine()));
+  const std::shared_ptr<const std::string> stored =
+      preferences->getSharedString(pref_keys::key(pref_keys::kChannelLists));
+  std::optional<ChannelData> loaded = channelData(groups_loader::read(stored.get()), qs(localizations->switchLine()));
   if (!loaded) return false;
   applyChannelData(std::move(*loaded));
   return true;
 }
 
 // fetchChannelData with the deciphering and parsing on a worker thread (a big playlist takes a
-// good part of a second); `done` runs on the UI thread.
+// good part of a second, and at start-up it has usually been read ahead); `done` runs on the UI
+// thread.
 void TvPlayer::fetchChannelDataInBackground(std::function<void(std::optional<ChannelData>)> done) {
-  QThreadPool::globalInstance()->start([stored = channel_store::groupsInUseText(*preferences),
-                                        switchLine = qs(localizations->switchLine()),
-                                        done = std::move(done)]() mutable {
-    auto loaded = std::make_shared<std::optional<ChannelData>>(readChannelData(stored, switchLine));
-    QMetaObject::invokeMethod(
-        qApp, [done = std::move(done), loaded] { done(std::move(*loaded)); }, Qt::QueuedConnection);
-  });
+  groups_loader::load(preferences->getSharedString(pref_keys::key(pref_keys::kChannelLists)),
+                      [switchLine = qs(localizations->switchLine()), done = std::move(done)](
+                          groups_loader::Groups groups) { done(channelData(std::move(groups), switchLine)); });
 }
 
 bool TvPlayer::hasChannels() const { return !m_groupLists->empty() && !m_groupLists->front().channels.empty(); }

@@ -73,7 +73,9 @@ class TvPlayer : public QWidget {
     std::shared_ptr<std::vector<ChannelList>> groups;
     QStringList menuNames;
   };
-  static std::optional<ChannelData> readChannelData(const std::string &stored, const QString &switchLine);
+  // Null groups (an unreadable text) give no data.
+  static std::optional<ChannelData> channelData(std::shared_ptr<std::vector<ChannelList>> groups,
+                                                const QString &switchLine);
 
   void initAll();
   bool fetchChannelData();

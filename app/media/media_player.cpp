@@ -1,7 +1,5 @@
 #include "media/media_player.h"
 
-#include <mpv/client.h>
-
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -12,6 +10,7 @@
 #include <clocale>
 #include <string_view>
 
+#include "media/mpv_library.h"
 #include "media/mpv_names.h"
 #include "media/video_view.h"
 
@@ -67,15 +66,20 @@ MediaPlayer::MediaPlayer(AudioOutput audio, QObject *parent) : QObject(parent) {
   // mpv reads numbers in the C locale and refuses to start under any other LC_NUMERIC;
   // QCoreApplication sets the user's.
   std::setlocale(LC_NUMERIC, "C");
-  m_handle = mpv_create();
+  m_mpv = mpv::load();
+  if (!m_mpv) {
+    qCritical("libmpv: could not be loaded");
+    return;
+  }
+  m_handle = m_mpv->create();
   if (!m_handle) {
     qCritical("libmpv: could not create an instance");
     return;
   }
   auto setOption = [this](const char *name, const char *value, bool mayBeUnknown) {
-    const int status = mpv_set_option_string(m_handle, name, value);
+    const int status = m_mpv->set_option_string(m_handle, name, value);
     if (status < 0 && !(mayBeUnknown && status == MPV_ERROR_OPTION_NOT_FOUND))
-      qWarning("libmpv: option %s=%s: %s", name, value, mpv_error_string(status));
+      qWarning("libmpv: option %s=%s: %s", name, value, m_mpv->error_string(status));
   };
   for (const auto &option : mpv::kCreationOptions) setOption(option.name, option.value, option.sinceNewerMpv);
   if (audio == AudioOutput::Discard) setOption(mpv::kAo, mpv::kNull, false);
@@ -84,18 +88,18 @@ MediaPlayer::MediaPlayer(AudioOutput audio, QObject *parent) : QObject(parent) {
   QDir().mkpath(cache);
   setOption(mpv::kCacheDir, QFile::encodeName(cache).constData(), false);
 
-  if (const int status = mpv_initialize(m_handle); status < 0) {
-    qCritical("libmpv: could not initialise: %s", mpv_error_string(status));
-    mpv_terminate_destroy(m_handle);
+  if (const int status = m_mpv->initialize(m_handle); status < 0) {
+    qCritical("libmpv: could not initialise: %s", m_mpv->error_string(status));
+    m_mpv->terminate_destroy(m_handle);
     m_handle = nullptr;
     return;
   }
-  mpv_request_log_messages(m_handle, mpv::kLogLevelError);
-  mpv_observe_property(m_handle, kObservePause, mpv::kPause, MPV_FORMAT_FLAG);
-  mpv_observe_property(m_handle, kObserveEof, mpv::kEofReached, MPV_FORMAT_FLAG);
-  mpv_observe_property(m_handle, kObserveWidth, mpv::kWidth, MPV_FORMAT_INT64);
-  mpv_observe_property(m_handle, kObserveHeight, mpv::kHeight, MPV_FORMAT_INT64);
-  mpv_set_wakeup_callback(m_handle, &MediaPlayer::onWakeup, this);
+  m_mpv->request_log_messages(m_handle, mpv::kLogLevelError);
+  m_mpv->observe_property(m_handle, kObservePause, mpv::kPause, MPV_FORMAT_FLAG);
+  m_mpv->observe_property(m_handle, kObserveEof, mpv::kEofReached, MPV_FORMAT_FLAG);
+  m_mpv->observe_property(m_handle, kObserveWidth, mpv::kWidth, MPV_FORMAT_INT64);
+  m_mpv->observe_property(m_handle, kObserveHeight, mpv::kHeight, MPV_FORMAT_INT64);
+  m_mpv->set_wakeup_callback(m_handle, &MediaPlayer::onWakeup, this);
 }
 
 MediaPlayer::~MediaPlayer() { release(); }
@@ -127,10 +131,10 @@ void MediaPlayer::dispose() {
 
 QString MediaPlayer::propertyText(const char *name) const {
   if (!m_handle) return {};
-  char *text = mpv_get_property_string(m_handle, name);
+  char *text = m_mpv->get_property_string(m_handle, name);
   if (!text) return {};
   QString result = QString::fromUtf8(text);
-  mpv_free(text);
+  m_mpv->free(text);
   return result;
 }
 
@@ -141,8 +145,8 @@ void MediaPlayer::release() {
     m_view = nullptr;  // nothing to detach: the core goes next
     view->releaseRenderContext();
   }
-  mpv_set_wakeup_callback(m_handle, nullptr, nullptr);  // no callback runs after this returns
-  mpv_terminate_destroy(m_handle);
+  m_mpv->set_wakeup_callback(m_handle, nullptr, nullptr);  // no callback runs after this returns
+  m_mpv->terminate_destroy(m_handle);
   m_handle = nullptr;
   m_pending.reset();
   m_step = Step::Idle;
@@ -152,9 +156,9 @@ void MediaPlayer::attachVideo(VideoView *view) {
   if (!m_handle) return;
   m_view = view;
   // The video output first, so that selecting the video track creates the render output.
-  mpv_set_property_string(m_handle, mpv::kHwdec, mpv::kAutoSafe);
-  mpv_set_property_string(m_handle, mpv::kVo, mpv::kLibmpv);
-  mpv_set_property_string(m_handle, mpv::kVid, mpv::kAuto);
+  m_mpv->set_property_string(m_handle, mpv::kHwdec, mpv::kAutoSafe);
+  m_mpv->set_property_string(m_handle, mpv::kVo, mpv::kLibmpv);
+  m_mpv->set_property_string(m_handle, mpv::kVid, mpv::kAuto);
 }
 
 void MediaPlayer::detachVideo(VideoView *view) {
@@ -162,8 +166,8 @@ void MediaPlayer::detachVideo(VideoView *view) {
   m_view = nullptr;
   // Without a render context the libmpv output fails to start, and mpv reports that as a
   // playback error; without video it plays the sound alone.
-  mpv_set_property_string(m_handle, mpv::kVid, mpv::kNo);
-  mpv_set_property_string(m_handle, mpv::kVo, mpv::kNull);
+  m_mpv->set_property_string(m_handle, mpv::kVid, mpv::kNo);
+  m_mpv->set_property_string(m_handle, mpv::kVo, mpv::kNull);
 }
 
 void MediaPlayer::request(Request next) {
@@ -191,8 +195,8 @@ void MediaPlayer::issueNext() {
 
   if (!next.open) {
     const char *args[] = {mpv::kStop, nullptr};
-    if (const int status = mpv_command_async(m_handle, kReplyStop, args); status < 0) {
-      qWarning("libmpv: stop: %s", mpv_error_string(status));
+    if (const int status = m_mpv->command_async(m_handle, kReplyStop, args); status < 0) {
+      qWarning("libmpv: stop: %s", m_mpv->error_string(status));
       return issueNext();
     }
     m_step = Step::Stopping;
@@ -217,8 +221,8 @@ void MediaPlayer::issueNext() {
   mpv_node command{};
   command.format = MPV_FORMAT_NODE_MAP;
   command.u.list = &list;
-  if (const int status = mpv_command_node_async(m_handle, kReplyLoad, &command); status < 0) {
-    qWarning("libmpv: loadfile: %s", mpv_error_string(status));
+  if (const int status = m_mpv->command_node_async(m_handle, kReplyLoad, &command); status < 0) {
+    qWarning("libmpv: loadfile: %s", m_mpv->error_string(status));
     m_currentEntry = 0;  // no entry will ever match
     return issueNext();
   }
@@ -239,7 +243,7 @@ void MediaPlayer::onCommandReply(uint64_t step, int status, const mpv_node *resu
     // A newer request replaces this one anyway; otherwise every open unpauses.
     if (!m_pending) {
       int no = 0;
-      if (mpv_set_property_async(m_handle, kReplyUnpause, mpv::kPause, MPV_FORMAT_FLAG, &no) >= 0) {
+      if (m_mpv->set_property_async(m_handle, kReplyUnpause, mpv::kPause, MPV_FORMAT_FLAG, &no) >= 0) {
         m_step = Step::Unpausing;
         return;
       }
@@ -261,7 +265,7 @@ void MediaPlayer::drainEvents() {
   m_drainPosted = false;  // before draining, so that a wakeup during the drain posts again
   QPointer<MediaPlayer> alive(this);
   while (alive && m_handle) {
-    const mpv_event *event = mpv_wait_event(m_handle, 0);
+    const mpv_event *event = m_mpv->wait_event(m_handle, 0);
     if (event->event_id == MPV_EVENT_NONE) break;
     handleEvent(*event);
   }

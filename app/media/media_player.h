@@ -14,6 +14,10 @@ struct mpv_handle;
 struct mpv_event;
 struct mpv_node;
 
+namespace kestrel::mpv {
+struct Api;
+}
+
 namespace kestrel {
 
 class VideoView;
@@ -103,6 +107,7 @@ class MediaPlayer : public QObject {
   void attachVideo(VideoView *view);
   void detachVideo(VideoView *view);
 
+  const mpv::Api *m_mpv = nullptr;
   mpv_handle *m_handle = nullptr;
   std::atomic<bool> m_drainPosted{false};
   QPointer<VideoView> m_view;

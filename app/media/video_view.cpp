@@ -1,6 +1,5 @@
 #include "media/video_view.h"
 
-#include <mpv/client.h>
 #include <mpv/render_gl.h>
 
 #include <QOpenGLContext>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "media/media_player.h"
+#include "media/mpv_library.h"
 
 namespace kestrel {
 namespace {
@@ -57,12 +57,12 @@ void VideoView::initializeGL() {
       {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advancedControl},
       {MPV_RENDER_PARAM_INVALID, nullptr},
   };
-  if (const int status = mpv_render_context_create(&m_render, m_player->m_handle, params); status < 0) {
-    qWarning("libmpv: could not create the render context: %s", mpv_error_string(status));
+  if (const int status = mpv::api().render_context_create(&m_render, m_player->m_handle, params); status < 0) {
+    qWarning("libmpv: could not create the render context: %s", mpv::api().error_string(status));
     m_render = nullptr;
     return;
   }
-  mpv_render_context_set_update_callback(m_render, &VideoView::onRenderUpdate, this);
+  mpv::api().render_context_set_update_callback(m_render, &VideoView::onRenderUpdate, this);
   disconnect(m_contextGone);
   m_contextGone = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &VideoView::releaseRenderContext);
   m_player->attachVideo(this);
@@ -89,9 +89,9 @@ void VideoView::paintGL() {
       {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
       {MPV_RENDER_PARAM_INVALID, nullptr},
   };
-  const bool newFrame = (mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME) != 0;
+  const bool newFrame = (mpv::api().render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME) != 0;
   m_frameDrawn = m_frameDrawn || (newFrame && !skip);
-  mpv_render_context_render(m_render, params);
+  mpv::api().render_context_render(m_render, params);
 }
 
 void VideoView::onRenderUpdate(void *self) {
@@ -103,8 +103,8 @@ void VideoView::onRenderUpdate(void *self) {
 void VideoView::releaseRenderContext() {
   if (!m_render) return;
   makeCurrent();
-  mpv_render_context_set_update_callback(m_render, nullptr, nullptr);  // no callback runs after this
-  mpv_render_context_free(m_render);                                   // stops mpv's video output if it is running
+  mpv::api().render_context_set_update_callback(m_render, nullptr, nullptr);  // no callback runs after this
+  mpv::api().render_context_free(m_render);  // stops mpv's video output if it is running
   m_render = nullptr;
   doneCurrent();
   if (m_player) m_player->detachVideo(this);

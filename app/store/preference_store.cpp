@@ -111,6 +111,13 @@ std::optional<std::string> PreferenceStore::getString(const std::string &key) co
   return std::nullopt;
 }
 
+std::shared_ptr<const std::string> PreferenceStore::getSharedString(const std::string &key) const {
+  const auto it = m_entries->find(key);
+  if (it == m_entries->end()) return nullptr;
+  if (const auto *text = std::get_if<Text>(&it->second)) return *text;
+  return nullptr;
+}
+
 std::optional<long long> PreferenceStore::getInt(const std::string &key) const {
   const auto it = m_entries->find(key);
   if (it == m_entries->end()) return std::nullopt;

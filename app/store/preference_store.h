@@ -37,6 +37,9 @@ class PreferenceStore {
   PreferenceStore &operator=(const PreferenceStore &) = delete;
 
   std::optional<std::string> getString(const std::string &key) const;
+  // The same text without a copy (null when absent). The text never changes (a later write
+  // stores a new one), so another thread may go on reading it.
+  std::shared_ptr<const std::string> getSharedString(const std::string &key) const;
   std::optional<long long> getInt(const std::string &key) const;
   bool contains(const std::string &key) const;
 

@@ -22,7 +22,7 @@ Opener &opener() {
 
 }  // namespace
 
-void openSharedPreferences(std::function<void(std::shared_ptr<PreferenceStore>)> ready) {
+void openSharedPreferences(std::function<void(std::shared_ptr<PreferenceStore>)> ready, ReadAhead readAhead) {
   Opener &o = opener();
   if (o.store) {
     QMetaObject::invokeMethod(
@@ -32,8 +32,9 @@ void openSharedPreferences(std::function<void(std::shared_ptr<PreferenceStore>)>
   o.waiting.push_back(std::move(ready));
   if (o.opening) return;
   o.opening = true;
-  QThreadPool::globalInstance()->start([] {
+  QThreadPool::globalInstance()->start([readAhead = std::move(readAhead)] {
     auto store = std::make_shared<PreferenceStore>(store_location::preferenceFile());
+    const std::function<void()> job = readAhead ? readAhead(*store) : std::function<void()>();
     QMetaObject::invokeMethod(
         qApp,
         [store] {
@@ -43,6 +44,7 @@ void openSharedPreferences(std::function<void(std::shared_ptr<PreferenceStore>)>
           for (auto &callback : std::exchange(state.waiting, {})) callback(store);
         },
         Qt::QueuedConnection);
+    if (job) job();
   });
 }
 

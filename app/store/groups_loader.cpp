@@ -1,0 +1,99 @@
+#include "store/groups_loader.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+#include <exception>
+#include <mutex>
+
+#include "store/channel_store.h"
+#include "store/pref_keys.h"
+
+namespace kestrel::groups_loader {
+namespace {
+
+// The one read ahead: started on the store's opening thread, taken by the first load() of the
+// same text (the very same string object, so an identical text stored since does not count).
+struct ReadAhead {
+  std::mutex mutex;
+  std::shared_ptr<const std::string> text;
+  bool finished = false;
+  Groups groups;
+  std::vector<std::function<void(Groups)>> waiting;  // loads that came while it ran
+};
+
+ReadAhead &readAhead() {
+  static ReadAhead instance;
+  return instance;
+}
+
+void deliver(std::function<void(Groups)> done, Groups groups) {
+  QMetaObject::invokeMethod(
+      qApp, [done = std::move(done), groups = std::move(groups)] { done(groups); }, Qt::QueuedConnection);
+}
+
+void runReadAhead(const std::shared_ptr<const std::string> &stored) {
+  Groups groups = read(stored.get());
+  std::vector<std::function<void(Groups)>> waiting;
+  {
+    ReadAhead &ahead = readAhead();
+    std::lock_guard lock(ahead.mutex);
+    if (ahead.text != stored) return;  // given up for another text meanwhile
+    if (ahead.waiting.empty()) {
+      ahead.finished = true;
+      ahead.groups = std::move(groups);
+      return;
+    }
+    waiting = std::exchange(ahead.waiting, {});
+    ahead.text.reset();
+  }
+  for (auto &done : waiting) deliver(std::move(done), groups);
+}
+
+}  // namespace
+
+Groups read(const std::string *stored) {
+  auto groups = std::make_shared<std::vector<ChannelList>>();
+  try {
+    channel_store::groupsFromStoredText(stored ? std::string_view(*stored) : std::string_view(), *groups);
+  } catch (const std::exception &) {
+    return nullptr;
+  }
+  return groups;
+}
+
+Job readAheadForStart(const PreferenceStore &store) {
+  const long long tvState = store.getInt(pref_keys::key(pref_keys::kTvState)).value_or(pref_keys::kDefaultTvState);
+  std::shared_ptr<const std::string> stored = store.getSharedString(pref_keys::key(pref_keys::kChannelLists));
+  if (tvState != 1 || !stored) return {};
+  {
+    ReadAhead &ahead = readAhead();
+    std::lock_guard lock(ahead.mutex);
+    ahead.text = stored;
+    ahead.finished = false;
+    ahead.groups.reset();
+  }
+  return [stored] { runReadAhead(stored); };
+}
+
+void load(std::shared_ptr<const std::string> stored, std::function<void(Groups)> done) {
+  {
+    ReadAhead &ahead = readAhead();
+    std::lock_guard lock(ahead.mutex);
+    if (stored && ahead.text == stored) {
+      if (!ahead.finished) {
+        ahead.waiting.push_back(std::move(done));
+        return;
+      }
+      ahead.text.reset();
+      return deliver(std::move(done), std::exchange(ahead.groups, {}));
+    }
+    // Another text is wanted: whatever was read ahead is of no use any more.
+    ahead.text.reset();
+    ahead.finished = false;
+    ahead.groups.reset();
+  }
+  QThreadPool::globalInstance()->start(
+      [stored = std::move(stored), done = std::move(done)]() mutable { deliver(std::move(done), read(stored.get())); });
+}
+
+}  // namespace kestrel::groups_loader

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <filesystem>
+
+#include "store/channel_store.h"
+#include "store/groups_loader.h"
+#include "store/preference_store.h"
+#include "support.h"
+
+namespace kestrel {
+namespace {
+
+using testing::stored::kGroups;
+using testing::stored::kTvState;
+using testing::waitUntil;
+
+class GroupsLoaderTest : public ::testing::Test {
+ protected:
+  GroupsLoaderTest() : store(std::filesystem::path(folder.path().toStdString()) / "preferences.json") {}
+
+  void storeGroups(const std::string &json) { channel_store::storeGroupsInUse(store, json); }
+  std::shared_ptr<const std::string> storedGroups() const { return store.getSharedString(kGroups); }
+
+  // The names of the groups that load() delivers for `stored`; {"unreadable"} for null groups.
+  std::vector<std::string> loadNames(std::shared_ptr<const std::string> stored) {
+    std::optional<std::vector<std::string>> names;
+    groups_loader::load(std::move(stored), [&](const groups_loader::Groups &groups) {
+      names.emplace();
+      if (!groups) return names->push_back("unreadable");
+      for (const ChannelList &group : *groups) names->push_back(group.name.value_or(""));
+    });
+    waitUntil([&] { return names.has_value(); });
+    return names.value_or(std::vector<std::string>{"nothing delivered"});
+  }
+
+  QTemporaryDir folder;
+  PreferenceStore store;
+};
+
+const char kNewsAndFilms[] = R"([{"name":"News","channels":[{"name":"A","group":"News","urls":"http://a"}]},)"
+                             R"({"name":"Films","channels":[{"name":"B","group":"Films","urls":"http://b"}]}])";
+
+TEST_F(GroupsLoaderTest, TheStartReadsAheadOnlyWhenThePlayerIsTheHomeScreen) {
+  struct Case {
+    std::optional<long long> tvState;
+    bool groupsStored;
+    bool readAhead;
+  } cases[] = {{1, true, true}, {0, true, false}, {std::nullopt, true, false}, {2, true, false}, {1, false, false}};
+  for (const Case &c : cases) {
+    if (c.tvState)
+      store.setInt(kTvState, *c.tvState);
+    else
+      store.remove(kTvState);
+    if (c.groupsStored)
+      storeGroups(kNewsAndFilms);
+    else
+      store.remove(kGroups);
+    const groups_loader::Job job = groups_loader::readAheadForStart(store);
+    EXPECT_EQ(static_cast<bool>(job), c.readAhead)
+        << "tvState " << c.tvState.value_or(-1) << ", groups stored " << c.groupsStored;
+    if (job) job();
+  }
+}
+
+TEST_F(GroupsLoaderTest, ALoadOfTheTextReadAheadWaitsForThatRead) {
+  store.setInt(kTvState, 1);
+  storeGroups(kNewsAndFilms);
+  const groups_loader::Job job = groups_loader::readAheadForStart(store);
+  ASSERT_TRUE(job);
+
+  std::optional<size_t> delivered;
+  groups_loader::load(storedGroups(),
+                      [&](const groups_loader::Groups &groups) { delivered = groups ? groups->size() : 0; });
+  EXPECT_FALSE(waitUntil([&] { return delivered.has_value(); }, 300)) << "read a second time instead of waiting";
+  job();
+  ASSERT_TRUE(waitUntil([&] { return delivered.has_value(); }));
+  EXPECT_EQ(*delivered, 2u);
+
+  // The result was handed over once; the next load reads for itself.
+  EXPECT_EQ(loadNames(storedGroups()), (std::vector<std::string>{"News", "Films"}));
+}
+
+TEST_F(GroupsLoaderTest, LoadsGiveTheTextAskedForNotTheOneReadAhead) {
+  store.setInt(kTvState, 1);
+  storeGroups(kNewsAndFilms);
+  const groups_loader::Job job = groups_loader::readAheadForStart(store);
+  ASSERT_TRUE(job);
+  job();
+
+  // The same text stored again is another text: what was read ahead no longer counts.
+  storeGroups(R"([{"name":"Sport","channels":[{"name":"C","group":"Sport","urls":"http://c"}]}])");
+  EXPECT_EQ(loadNames(storedGroups()), (std::vector<std::string>{"Sport"}));
+  store.setString(kGroups, "not base64");
+  EXPECT_EQ(loadNames(storedGroups()), (std::vector<std::string>{"unreadable"}));
+  store.remove(kGroups);
+  EXPECT_EQ(loadNames(nullptr), (std::vector<std::string>{"unreadable"}));
+}
+
+// The real executable with a broken libmpv found first on the library path.
+TEST(StartUp, WithoutAUsableLibmpvTheAppSaysSoAndEnds) {
+  struct Case {
+    const char *what;
+    const char *library;
+  } cases[] = {{"a libmpv without its functions", KESTREL_FAKE_MPV_BARE},
+               {"a libmpv of an older client API", KESTREL_FAKE_MPV_OLD_API}};
+  for (const Case &c : cases) {
+    QTemporaryDir libraries;
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(c.library), libraries.filePath(QStringLiteral("libmpv.so.2"))));
+    QTemporaryDir home;
+    QProcess kestrel;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), libraries.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    kestrel.setProcessEnvironment(environment);
+    kestrel.start(QStringLiteral(KESTREL_BINARY), {});
+    ASSERT_TRUE(kestrel.waitForFinished(30000)) << c.what;
+    EXPECT_EQ(kestrel.exitStatus(), QProcess::NormalExit) << c.what;
+    EXPECT_EQ(kestrel.exitCode(), 1) << c.what;
+    const std::string errors = kestrel.readAllStandardError().toStdString();
+    EXPECT_NE(errors.find("  Kestrel cannot start: one or more required\n"
+                          "  dependencies cannot be found (libmpv could not be\n"
+                          "  created). Install libmpv and try again.\n"),
+              std::string::npos)
+        << c.what << ":\n"
+        << errors;
+  }
+}
+
+}  // namespace
+}  // namespace kestrel
