@@ -16,11 +16,8 @@ void storeNewChannelLists(PreferenceStore &store, std::string_view groupsJson) {
 }
 
 void readGroupsInUse(const PreferenceStore &store, std::vector<ChannelList> &out) {
-  groupsFromStoredText(groupsInUseText(store), out);
-}
-
-std::string groupsInUseText(const PreferenceStore &store) {
-  return store.getString(pref_keys::key(pref_keys::kChannelLists)).value_or(std::string());
+  const std::shared_ptr<const std::string> stored = store.getSharedString(pref_keys::key(pref_keys::kChannelLists));
+  groupsFromStoredText(stored ? std::string_view(*stored) : std::string_view(), out);
 }
 
 void groupsFromStoredText(std::string_view stored, std::vector<ChannelList> &out) {

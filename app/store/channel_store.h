@@ -19,9 +19,8 @@ void storeNewChannelLists(PreferenceStore &store, std::string_view groupsJson);
 // The groups in use. Throws when the stored text does not decipher to a JSON array of groups;
 // groups built before a malformed element are already in `out`.
 void readGroupsInUse(const PreferenceStore &store, std::vector<ChannelList> &out);
-// The same in two steps, for reading the store on one thread and the (slow) rest on another: the
-// stored text as it is, then the groups it holds.
-std::string groupsInUseText(const PreferenceStore &store);
+// The groups that a stored text (as the store holds it, deciphered here) holds: for the slow part
+// on another thread than the store's.
 void groupsFromStoredText(std::string_view stored, std::vector<ChannelList> &out);
 
 // The saved playlists, in the page's order; none when the key is absent or empty. Throws like

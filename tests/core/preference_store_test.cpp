@@ -64,6 +64,21 @@ TEST_F(PreferenceStoreTest, WritesAreReadBackAtOnceAndPersistAsOneObject) {
   EXPECT_EQ(reopened.getInt("n"), 42);
 }
 
+TEST_F(PreferenceStoreTest, ASharedTextOutlivesTheWritesAfterIt) {
+  PreferenceStore store(file);
+  store.setString("k", "first");
+  store.setInt("n", 1);
+  const std::shared_ptr<const std::string> first = store.getSharedString("k");
+  ASSERT_NE(first, nullptr);
+  store.setString("k", "second");
+  store.remove("k");
+  EXPECT_EQ(*first, "first");  // still whole for a reader on another thread
+  EXPECT_EQ(store.getSharedString("k"), nullptr);
+  EXPECT_EQ(store.getSharedString("n"), nullptr);  // an integer is not a text
+  store.setString("k", "third");
+  EXPECT_EQ(*store.getSharedString("k"), "third");
+}
+
 TEST_F(PreferenceStoreTest, PersistsInCallOrder) {
   {
     PreferenceStore store(file);
