@@ -13,9 +13,9 @@
 namespace kestrel {
 namespace {
 
+using testing::waitUntil;
 using testing::stored::kGroups;
 using testing::stored::kTvState;
-using testing::waitUntil;
 
 class GroupsLoaderTest : public ::testing::Test {
  protected:
