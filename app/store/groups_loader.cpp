@@ -4,6 +4,7 @@
 #include <QThreadPool>
 #include <exception>
 #include <mutex>
+#include <utility>
 
 #include "store/channel_store.h"
 #include "store/pref_keys.h"
