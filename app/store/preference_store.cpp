@@ -43,7 +43,6 @@ bool syncToDisk(std::FILE *f) {
 PreferenceStore::PreferenceStore(std::filesystem::path file)
     : m_file(std::move(file)), m_entries(std::make_shared<Entries>()), m_foreign(std::make_shared<Foreign>()) {
   load();
-  m_writer = std::thread([this] { writerLoop(); });
 }
 
 PreferenceStore::~PreferenceStore() {
@@ -52,7 +51,7 @@ PreferenceStore::~PreferenceStore() {
     m_stop = true;
   }
   m_wake.notify_one();
-  m_writer.join();
+  if (m_writer.joinable()) m_writer.join();
 }
 
 void PreferenceStore::load() {
@@ -146,6 +145,9 @@ void PreferenceStore::update(const std::string &key, std::optional<Value> value)
   {
     std::lock_guard lock(m_mutex);
     m_pending = Snapshot{m_entries, m_foreign, ++m_generation};
+    // Started at the first write, not when the store opens: the store opens while libmpv loads,
+    // and a new thread waits for the dynamic loader to finish.
+    if (!m_writer.joinable()) m_writer = std::thread([this] { writerLoop(); });
   }
   m_wake.notify_one();
 }

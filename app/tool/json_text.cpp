@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "tool/big_buffer.h"
+
 namespace kestrel::json {
 namespace {
 
@@ -148,6 +150,7 @@ bool readString(std::string_view text, size_t &pos, std::string &out) {
   for (;;) {
     const size_t special = findSpecial(text, pos);
     if (special >= text.size()) return false;
+    if (out.empty()) reserveBig(out, special - pos);  // stored playlists are one string of megabytes
     out.append(text.substr(pos, special - pos));
     pos = special + 1;
     const char c = text[special];
