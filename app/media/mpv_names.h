@@ -52,6 +52,12 @@ inline constexpr char kYtdl[] = "ytdl";
 inline constexpr char kLoadScripts[] = "load-scripts";
 inline constexpr char kConfig[] = "config";
 inline constexpr char kInputDefaultBindings[] = "input-default-bindings";
+inline constexpr char kInputVoKeyboard[] = "input-vo-keyboard";
+// mpv's built-in scripts (statistics page, console, automatic profiles): nothing here uses them,
+// and each starts a script thread that competes with the app's own start-up work.
+inline constexpr char kLoadStatsOverlay[] = "load-stats-overlay";
+inline constexpr char kLoadOsdConsole[] = "load-osd-console";
+inline constexpr char kLoadAutoProfiles[] = "load-auto-profiles";
 // Per-file option: header fields for the address's HTTP requests, a comma-separated list.
 inline constexpr char kHttpHeaderFields[] = "http-header-fields";
 // Observed properties.
@@ -122,6 +128,10 @@ inline constexpr OptionValue kCreationOptions[] = {
     {kLoadScripts, kNo},
     {kConfig, kNo},
     {kInputDefaultBindings, kNo},
+    {kInputVoKeyboard, kNo},
+    {kLoadStatsOverlay, kNo},
+    {kLoadOsdConsole, kNo},
+    {kLoadAutoProfiles, kNo},
 };
 
 }  // namespace kestrel::mpv

@@ -78,6 +78,10 @@ TEST_F(MediaPlayerTest, StartsWithTheEngineConfiguration) {
       {"load-scripts", "no"},
       {"config", "no"},
       {"input-default-bindings", "no"},
+      {"input-vo-keyboard", "no"},
+      {"load-stats-overlay", "no"},
+      {"load-osd-console", "no"},
+      {"load-auto-profiles", "no"},
   };
   for (const auto &[name, value] : expected) EXPECT_EQ(player.propertyText(name), text(value)) << name;
 
