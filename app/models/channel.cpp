@@ -1,5 +1,7 @@
 #include "models/channel.h"
 
+#include <iterator>
+
 #include "tool/json_text.h"
 
 namespace kestrel {
@@ -107,24 +109,26 @@ class StoredGroupsReader {
   bool read(std::vector<ChannelList> &out) {
     if (!take("[")) return false;
     if (take("]")) return atEnd();
+    // A group's channels are gathered here first and then moved into a vector of the right size:
+    // growing each group's own vector step by step would allocate twice the memory it keeps.
+    std::vector<Channel> channels;
     do {
       ChannelList group;
       if (!take("{\"name\":") || !optionalString(group.name) || !take(",\"channels\":[")) return false;
+      channels.clear();
       if (!take("]")) {
         do {
           Channel channel;
-          std::optional<std::string> urls;
           if (!take("{\"name\":") || !optionalString(channel.name) || !take(",\"group\":") ||
-              !optionalString(channel.group) || !take(",\"urls\":") || !optionalString(urls) || !take("}"))
+              !optionalString(channel.group) || !take(",\"urls\":") || !urls(channel.urls) || !take("}"))
             return false;
-          if (urls && !urls->empty()) {
-            splitUrls(*urls, channel.urls);
-            group.channels.push_back(std::move(channel));
-          }
+          if (!channel.urls.empty()) channels.push_back(std::move(channel));
         } while (take(","));
         if (!take("]")) return false;
       }
       if (!take("}")) return false;
+      group.channels.reserve(channels.size());
+      std::move(channels.begin(), channels.end(), std::back_inserter(group.channels));
       out.push_back(std::move(group));
     } while (take(","));
     return take("]") && atEnd();
@@ -146,10 +150,18 @@ class StoredGroupsReader {
     value = std::move(text);
     return true;
   }
+  // The "urls" text split into `urls`; null and "" give none.
+  bool urls(std::vector<std::string> &urls) {
+    if (take("null")) return true;
+    if (!json::readString(m_text, m_pos, m_joined)) return false;
+    if (!m_joined.empty()) splitUrls(m_joined, urls);
+    return true;
+  }
   bool atEnd() const { return m_pos == m_text.size(); }
 
   std::string_view m_text;
   size_t m_pos = 0;
+  std::string m_joined;  // reused: every channel's addresses pass through it
 };
 
 }  // namespace
