@@ -120,7 +120,9 @@ void TvPlayer::initAll() {
       if (!self) return;
       if (loaded) self->applyChannelData(std::move(*loaded));
       if (!loaded || !self->hasChannels()) {
-        // Nothing to play: say so, then offer the playlists rather than a black window.
+        // Nothing to play: say so, then offer the playlists rather than a black window. The
+        // channel chosen there starts without the name banner, as after any reload.
+        self->m_showChannelName = false;
         showToast(QStringLiteral("error"));
         if (Navigator *navigator = Navigator::of(self)) navigator->push(new TvSettingPage(QStringLiteral("menu")));
         return;
@@ -316,7 +318,7 @@ void TvPlayer::keydownAction() {
   if (!hasChannels()) return;
   const int lastChannel = static_cast<int>((*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels.size()) - 1;
   if (m_channelIndex >= lastChannel) {
-    m_menuIndex = m_menuIndex + 1 == m_menuNames.size() ? 1 : m_menuIndex + 1;
+    m_menuIndex = neighbourGroup(+1);
     m_channelIndex = 0;
   } else {
     ++m_channelIndex;
@@ -331,12 +333,24 @@ void TvPlayer::keyupAction() {
   if (m_channelIndex > 0) {
     --m_channelIndex;
   } else {
-    m_menuIndex = m_menuIndex == 1 ? static_cast<int>(m_menuNames.size()) - 1 : m_menuIndex - 1;
+    m_menuIndex = neighbourGroup(-1);
     m_channelIndex = static_cast<int>((*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels.size()) - 1;
   }
   m_currentChannel =
       (*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels[static_cast<size_t>(m_channelIndex)];
   changeChannel();
+}
+
+// The group (1-based) after or before the playing one, round the end, that has channels: a stored
+// group can be left without any when all its channels lacked addresses. The first group always
+// has channels while anything plays.
+int TvPlayer::neighbourGroup(int step) const {
+  const int groups = static_cast<int>(m_groupLists->size());
+  int group = m_menuIndex;
+  do {
+    group = (group - 1 + step + groups) % groups + 1;
+  } while ((*m_groupLists)[static_cast<size_t>(group - 1)].channels.empty());
+  return group;
 }
 
 void TvPlayer::changeChannel() {

@@ -82,6 +82,7 @@ class TvPlayer : public QWidget {
   void fetchChannelDataInBackground(std::function<void(std::optional<ChannelData>)> done);
   void applyChannelData(ChannelData data);
   bool hasChannels() const;
+  int neighbourGroup(int step) const;
   void initChannel();
   void initPlayer();
   void openFirstAddress();

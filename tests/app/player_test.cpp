@@ -163,6 +163,20 @@ TEST_F(PlayerTest, NothingToPlayShowsErrorAndOpensThePlaylists) {
   }
 }
 
+TEST_F(PlayerTest, APlaylistChosenAfterNothingToPlayStartsWithoutTheBanner) {
+  store->remove(kGroups);
+  auto *player = new TvPlayer;
+  navigator->push(player);
+  ASSERT_TRUE(waitUntil([this] { return qobject_cast<TvSettingPage *>(navigator->topPage()) != nullptr; }, kWaitMs));
+  const std::string nowhere = "http://127.0.0.1:" + std::to_string(StreamServer::refusedPort()) + "/x";
+  storeGroups({{{nowhere}}});
+  eventBus().publish(ChannelListsChangedEvent{});
+  navigator->pop();
+  ASSERT_TRUE(waitUntil([player] { return player->isReady(); }, kWaitMs));
+  EXPECT_EQ(player->channelNameText(), QStringLiteral("0.0"));
+  EXPECT_FALSE(player->showChannelName());
+}
+
 TEST_F(PlayerTest, UpAndDownWalkEveryChannelAndWrap) {
   const std::string nowhere = "http://127.0.0.1:" + std::to_string(StreamServer::refusedPort()) + "/x";
   storeGroups({{{nowhere}, {nowhere}}, {{nowhere}, {nowhere}, {nowhere}}, {{nowhere}}});
@@ -186,6 +200,25 @@ TEST_F(PlayerTest, UpAndDownWalkEveryChannelAndWrap) {
   EXPECT_EQ(position(player), std::make_pair(2, 2));
   QTest::keyRelease(player, Qt::Key_Return);
   EXPECT_EQ(position(player), std::make_pair(2, 2)) << "Enter does nothing on the player";
+}
+
+TEST_F(PlayerTest, UpAndDownPassOverGroupsWithoutChannels) {
+  const std::string nowhere = "http://127.0.0.1:" + std::to_string(StreamServer::refusedPort()) + "/x";
+  // G1 is stored empty; G2's only channel has no address, so it is dropped on reading.
+  storeGroups({{{nowhere}, {nowhere}}, {}, {{}}, {{nowhere}}});
+  store->setInt(kMenuIndex, 1);
+  store->setInt(kChannelIndex, 1);
+  TvPlayer *player = start();
+  const std::vector<std::pair<Qt::Key, std::pair<int, int>>> steps{
+      {Qt::Key_Down, {4, 0}},
+      {Qt::Key_Down, {1, 0}},
+      {Qt::Key_Up, {4, 0}},
+      {Qt::Key_Up, {1, 1}},
+  };
+  for (const auto &[key, expected] : steps) {
+    release(player, key);
+    EXPECT_EQ(position(player), expected);
+  }
 }
 
 TEST_F(PlayerTest, OneChannelPlaysAgainOnUpAndDown) {

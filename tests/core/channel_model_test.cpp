@@ -42,7 +42,7 @@ TEST(ChannelRecords, TheCompactStoredFormReadsLikeAnyOtherSpelling) {
   // The app's own compact form takes a fast path; spaces or another key order take the general one.
   const std::string compact =
       R"([{"name":"G \"1\"","channels":[{"name":"A\u00e9","group":"G \"1\"","urls":"http://a,,http://b"},)"
-      R"({"name":null,"group":null,"urls":""}]},{"name":null,"channels":[]}])";
+      R"({"name":null,"group":null,"urls":""},{"name":"N","group":"G","urls":null}]},{"name":null,"channels":[]}])";
   const std::string spaced =
       R"([ {"channels":[{"urls":"http://a,,http://b","name":"A\u00e9","group":"G \"1\""}, {"name":null,"urls":null}],)"
       R"( "name":"G \"1\""}, {"name":null,"channels":[]} ])";
@@ -51,7 +51,7 @@ TEST(ChannelRecords, TheCompactStoredFormReadsLikeAnyOtherSpelling) {
     channelListsFromJsonText(text, lists);
     ASSERT_EQ(lists.size(), 2u) << text;
     EXPECT_EQ(lists[0].name, "G \"1\"");
-    ASSERT_EQ(lists[0].channels.size(), 1u) << "the channel without addresses is dropped";
+    ASSERT_EQ(lists[0].channels.size(), 1u) << "channels without addresses are dropped";
     EXPECT_EQ(lists[0].channels[0].name, "Aé");
     EXPECT_EQ(lists[0].channels[0].urls, (std::vector<std::string>{"http://a", "", "http://b"}));
     EXPECT_FALSE(lists[1].name.has_value());
