@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -96,8 +97,19 @@ class RowDelegate : public QStyledItemDelegate {
   std::function<bool(int)> m_isPlaying;
 };
 
+// A column takes no keys of its own: the menu's key handler answers the keys it knows, and the
+// others travel on to the enclosing widgets instead of moving the column's current row (Home,
+// End, page keys, type-to-search).
+class MenuColumnView : public QListView {
+ public:
+  using QListView::QListView;
+
+ protected:
+  void keyPressEvent(QKeyEvent *event) override { event->ignore(); }
+};
+
 QListView *makeColumn(QWidget *parent, QRgb background) {
-  auto *view = new QListView(parent);
+  auto *view = new MenuColumnView(parent);
   view->setFrameShape(QFrame::NoFrame);
   view->setUniformItemSizes(true);  // constant time layout, whatever the number of rows
   view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -144,7 +156,8 @@ Menu::Menu(QStringList menuNames, Groups groupLists, int playingMenuIndex, int p
 
   for (QListView *view : {m_menuView, m_channelView}) {
     new FocusKeyboardListener(view, [this](int key) { return onPressed(key); });
-    EnsureVisible::forView(view);
+    EnsureVisible *reveal = EnsureVisible::forView(view);
+    if (view == m_channelView) m_channelReveal = reveal;
   }
   connect(m_menuView, &QListView::clicked, this, [this](const QModelIndex &index) { menuOnTap(index.row()); });
   connect(m_channelView, &QListView::clicked, this, [this](const QModelIndex &index) { channelOnTap(index.row()); });
@@ -320,6 +333,13 @@ void Menu::mousePressEvent(QMouseEvent *event) {
 void Menu::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   relayout();
+}
+
+void Menu::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  // The menu is built and focused before it is shown, when the column does not know its height
+  // yet: centre the focused channel again now that it does.
+  if (m_focusColumn == Column::Channel) m_channelReveal->reveal();
 }
 
 void Menu::relayout() {

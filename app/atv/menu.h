@@ -13,6 +13,7 @@ class QToolButton;
 
 namespace kestrel {
 
+class EnsureVisible;
 class MenuColumnModel;
 enum class KeyResult;
 
@@ -48,6 +49,7 @@ class Menu : public QWidget {
  protected:
   void mousePressEvent(QMouseEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
  private:
   void initAll();
@@ -77,6 +79,7 @@ class Menu : public QWidget {
   MenuColumnModel *m_menuModel;
   MenuColumnModel *m_channelModel;
   QToolButton *m_fullScreenButton;
+  EnsureVisible *m_channelReveal = nullptr;
 };
 
 }  // namespace kestrel

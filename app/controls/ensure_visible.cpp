@@ -54,6 +54,13 @@ EnsureVisible *EnsureVisible::forView(QAbstractItemView *view, double alignment)
   return helper;
 }
 
+void EnsureVisible::reveal() {
+  if (m_view)
+    revealCurrent();
+  else if (m_row)
+    revealRow();
+}
+
 void EnsureVisible::revealRow() {
   QScrollArea *area = enclosingScrollArea(m_row);
   if (!area || !area->widget()) return;

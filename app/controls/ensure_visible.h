@@ -23,6 +23,10 @@ class EnsureVisible : public QObject {
   // The current row of an item view that scrolls per pixel; the view's model must be set.
   static EnsureVisible *forView(QAbstractItemView *view, double alignment = 0.5);
 
+  // Brings the row or current row in again: a view laid out while hidden learns its height only
+  // when shown.
+  void reveal();
+
   // Scrolls `bar` to `target` (clamped) with the animation.
   void scrollTo(QScrollBar *bar, int target);
 

@@ -74,6 +74,37 @@ TEST_F(MenuTest, OpensOnThePlayingChannel) {
   EXPECT_EQ(menu->channelColumn()->model()->index(7, 0).data().toString(), QStringLiteral("C2.7"));
 }
 
+// Focus on the playing channel centres it in its column once the menu is on screen.
+TEST_F(MenuTest, OpensWithThePlayingChannelCentred) {
+  Menu *menu = open({2, 200}, 2, 100);
+  QListView *column = menu->channelColumn();
+  const QModelIndex row = column->model()->index(100, 0);
+  const auto offCentre = [column, row] {
+    return std::abs(column->visualRect(row).center().y() - column->viewport()->height() / 2);
+  };
+  EXPECT_TRUE(testing::waitUntil([&] { return offCentre() <= column->visualRect(row).height() / 2; }, 2000))
+      << "the row is " << offCentre() << " px from the middle of a " << column->viewport()->height() << " px column";
+}
+
+TEST_F(MenuTest, KeysTheMenuDoesNotKnowLeaveTheRowsAlone) {
+  Menu *menu = open({2, 40}, 2, 20);
+  struct Spy : QObject {
+    std::vector<int> keys;
+    bool eventFilter(QObject *, QEvent *event) override {
+      if (event->type() == QEvent::KeyPress) keys.push_back(static_cast<QKeyEvent *>(event)->key());
+      return false;
+    }
+  } spy;
+  menu->installEventFilter(&spy);  // the menu is the column's parent: keys passed on arrive here
+  const std::vector<Qt::Key> keys{Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_C};
+  for (Qt::Key key : keys) {
+    press(menu, key);
+    EXPECT_EQ(menu->channelIndex(), 20) << key;
+    EXPECT_EQ(menu->channelColumn()->currentIndex().row(), 20) << key;
+  }
+  EXPECT_EQ(spy.keys, std::vector<int>(keys.begin(), keys.end()));
+}
+
 TEST_F(MenuTest, ArrowsMoveWithoutWrapping) {
   Menu *menu = open({2, 4, 10}, 3, 7);
   press(menu, Qt::Key_Down);
