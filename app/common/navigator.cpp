@@ -162,7 +162,11 @@ void Navigator::layoutOverlay(const Overlay &overlay) {
   if (!overlay.barrier || !overlay.content) return;
   overlay.barrier->setGeometry(rect());
   if (overlay.barrier->property("centred").toBool()) {
-    const QSize content = overlay.content->sizeHint().boundedTo(size());
+    const QWidget &box = *overlay.content;
+    QSize content = box.sizeHint().expandedTo(box.minimumSize()).boundedTo(box.maximumSize());
+    // Wrapped text needs the height for the width the box really gets, not the one it hints.
+    if (box.hasHeightForWidth()) content.setHeight(box.heightForWidth(content.width()));
+    content = content.boundedTo(size());
     overlay.content->setGeometry(
         QRect(QPoint((width() - content.width()) / 2, (height() - content.height()) / 2), content));
   } else {

@@ -357,6 +357,8 @@ TEST_F(RefreshTest, AChangedWebPlaylistIsOfferedAndYesReloadsIt) {
             R"([{"name":"Old","channels":[{"name":"Old","group":"Old","urls":")" + url("/red.ts") +
                 R"("}]},{"name":"New","channels":[{"name":"Fresh","group":"New","urls":")" + url("/red.ts") +
                 R"("}]}])");
+  const QLabel *question = dialog->findChild<QLabel *>();
+  EXPECT_GE(question->height(), question->heightForWidth(question->width())) << "the whole question shows";
   EXPECT_TRUE(dialog->findChild<QPushButton *>(QStringLiteral("yesButton"))->hasFocus());
   dialog->findChild<QPushButton *>(QStringLiteral("yesButton"))->click();
   EXPECT_EQ(navigator->overlayCount(), 0);
