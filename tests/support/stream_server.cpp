@@ -39,7 +39,9 @@ void StreamServer::serveRedirectChain(int count, const QByteArray &body) {
     serveRedirect(QStringLiteral("/redirect/%1").arg(n), QStringLiteral("/redirect/%1").arg(n - 1));
 }
 
-void StreamServer::serveNothing(const QString &path) { m_answers.insert(path, Answer{Answer::Nothing, {}, {}, {}, 200, {}}); }
+void StreamServer::serveNothing(const QString &path) {
+  m_answers.insert(path, Answer{Answer::Nothing, {}, {}, {}, 200, {}});
+}
 
 QList<StreamServer::Request> StreamServer::requestsFor(const QString &path) const {
   QList<Request> found;
