@@ -83,7 +83,12 @@ TvPlayer::TvPlayer(QWidget *parent)
   m_videoArea = new QWidget(this);
   m_videoArea->setObjectName(QStringLiteral("videoArea"));
   column->addWidget(m_videoArea, 1);
-  if (canShowVideo()) m_view = new VideoView(m_player, m_videoArea);
+  if (canShowVideo()) {
+    m_view = new VideoView(m_player, m_videoArea);
+    // At start the groups are usually read by the time the window first shows, but their
+    // delivery waits behind the first paint; the view is ready to play before that.
+    connect(m_view, &VideoView::attached, this, [] { groups_loader::deliverReady(); });
+  }
   m_spinner = new Spinner(m_videoArea);
   m_banner = new QLabel(m_videoArea);
   m_banner->setObjectName(QStringLiteral("channelNameBanner"));

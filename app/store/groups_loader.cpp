@@ -1,6 +1,8 @@
 #include "store/groups_loader.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QThreadPool>
 #include <exception>
 #include <mutex>
@@ -27,9 +29,36 @@ ReadAhead &readAhead() {
   return instance;
 }
 
+// Hands finished reads to the UI thread. Its own receiver, so that deliverReady() can run the
+// ones already queued without running anything else that waits in the event queue.
+class Deliverer : public QObject {
+ public:
+  struct Delivery : QEvent {
+    explicit Delivery(std::function<void()> run) : QEvent(QEvent::User), run(std::move(run)) {}
+    std::function<void()> run;
+  };
+
+  using QObject::QObject;
+
+  // First called by load(), on the UI thread, before any worker can post to it.
+  static Deliverer *instance() {
+    static QPointer<Deliverer> deliverer;
+    if (!deliverer) deliverer = new Deliverer(qApp);
+    return deliverer;
+  }
+
+ protected:
+  bool event(QEvent *event) override {
+    if (event->type() != QEvent::User) return QObject::event(event);
+    static_cast<Delivery *>(event)->run();
+    return true;
+  }
+};
+
 void deliver(std::function<void(Groups)> done, Groups groups) {
-  QMetaObject::invokeMethod(
-      qApp, [done = std::move(done), groups = std::move(groups)] { done(groups); }, Qt::QueuedConnection);
+  QCoreApplication::postEvent(
+      Deliverer::instance(),
+      new Deliverer::Delivery([done = std::move(done), groups = std::move(groups)] { done(groups); }));
 }
 
 void runReadAhead(const std::shared_ptr<const std::string> &stored) {
@@ -77,6 +106,7 @@ Job readAheadForStart(const PreferenceStore &store) {
 }
 
 void load(std::shared_ptr<const std::string> stored, std::function<void(Groups)> done) {
+  Deliverer::instance();
   {
     ReadAhead &ahead = readAhead();
     std::lock_guard lock(ahead.mutex);
@@ -96,5 +126,7 @@ void load(std::shared_ptr<const std::string> stored, std::function<void(Groups)>
   QThreadPool::globalInstance()->start(
       [stored = std::move(stored), done = std::move(done)]() mutable { deliver(std::move(done), read(stored.get())); });
 }
+
+void deliverReady() { QCoreApplication::sendPostedEvents(Deliverer::instance(), QEvent::User); }
 
 }  // namespace kestrel::groups_loader

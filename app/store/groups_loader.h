@@ -26,6 +26,10 @@ Job readAheadForStart(const PreferenceStore &store);
 // ahead of this very text, running or finished, is taken over instead of read again.
 void load(std::shared_ptr<const std::string> stored, std::function<void(Groups)> done);
 
+// On the UI thread: calls now the `done` of loads whose groups are ready but still wait in the
+// event queue (behind the window's first paint, for instance).
+void deliverReady();
+
 // The same work at once, on the calling thread.
 Groups read(const std::string *stored);
 

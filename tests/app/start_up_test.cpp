@@ -83,6 +83,26 @@ TEST_F(GroupsLoaderTest, ALoadOfTheTextReadAheadWaitsForThatRead) {
   EXPECT_EQ(loadNames(storedGroups()), (std::vector<std::string>{"News", "Films"}));
 }
 
+TEST_F(GroupsLoaderTest, ReadyGroupsAreDeliveredOnDemandAheadOfOtherQueuedWork) {
+  store.setInt(kTvState, 1);
+  storeGroups(kNewsAndFilms);
+  const groups_loader::Job job = groups_loader::readAheadForStart(store);
+  ASSERT_TRUE(job);
+  job();
+
+  bool otherWorkRan = false;
+  QMetaObject::invokeMethod(qApp, [&] { otherWorkRan = true; }, Qt::QueuedConnection);
+  std::optional<size_t> delivered;
+  groups_loader::load(storedGroups(),
+                      [&](const groups_loader::Groups &groups) { delivered = groups ? groups->size() : 0; });
+  EXPECT_FALSE(delivered.has_value()) << "delivered from the event loop, not inside load()";
+  groups_loader::deliverReady();
+  EXPECT_EQ(delivered, std::optional<size_t>(2));
+  EXPECT_FALSE(otherWorkRan);
+  EXPECT_TRUE(waitUntil([&] { return otherWorkRan; }));
+  EXPECT_EQ(delivered, std::optional<size_t>(2)) << "delivered once";
+}
+
 TEST_F(GroupsLoaderTest, LoadsGiveTheTextAskedForNotTheOneReadAhead) {
   store.setInt(kTvState, 1);
   storeGroups(kNewsAndFilms);
