@@ -91,7 +91,8 @@ TEST_F(GroupsLoaderTest, ReadyGroupsAreDeliveredOnDemandAheadOfOtherQueuedWork) 
   job();
 
   bool otherWorkRan = false;
-  QMetaObject::invokeMethod(qApp, [&] { otherWorkRan = true; }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      qApp, [&] { otherWorkRan = true; }, Qt::QueuedConnection);
   std::optional<size_t> delivered;
   groups_loader::load(storedGroups(),
                       [&](const groups_loader::Groups &groups) { delivered = groups ? groups->size() : 0; });
