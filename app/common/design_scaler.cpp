@@ -12,7 +12,7 @@ QSizeF DesignScaler::designSizeFor(double width, double height) {
 }
 
 DesignScaler &DesignScaler::current() {
-  static DesignScaler fallback;
+  static DesignScaler fallback{Standalone{}};
   return g_current ? *g_current : fallback;
 }
 

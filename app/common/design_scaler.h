@@ -37,6 +37,9 @@ class DesignScaler : public QObject {
   void changed();
 
  private:
+  struct Standalone {};
+  explicit DesignScaler(Standalone) {}  // the stand-in current() gives: never becomes current itself
+
   double m_width = 1280;
   double m_height = 764;
   QSizeF m_design{640, 360};

@@ -59,6 +59,14 @@ TEST(DesignScaler, CanvasFollowsTheWindowAspect) {
   EXPECT_NEAR(scaler.designSize().width(), 711.1, 0.05);
 }
 
+TEST(DesignScaler, TheRootsScalerIsCurrentEvenWhenSizesWereAskedBeforeIt) {
+  const double before = DesignScaler::current().w(1);  // no root yet: the stand-in answers
+  EXPECT_NEAR(before, 2.0, 1e-9);
+  DesignScaler root;
+  root.setWindowSize(2560, 1080);
+  EXPECT_EQ(&DesignScaler::current(), &root);
+}
+
 TEST(EventBus, DeliversAfterThePublisherReturnsInPublicationOrder) {
   std::vector<QString> seen;
   Subscription lists = eventBus().subscribe<ChannelListsChangedEvent>(
