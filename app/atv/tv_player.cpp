@@ -127,9 +127,12 @@ void TvPlayer::initAll() {
       if (!loaded || !self->hasChannels()) {
         // Nothing to play: say so, then offer the playlists rather than a black window. The
         // channel chosen there starts without the name banner, as after any reload.
+        // The page goes on top from the event loop: this may run while the player is being shown.
         self->m_showChannelName = false;
         showToast(QStringLiteral("error"));
-        if (Navigator *navigator = Navigator::of(self)) navigator->push(new TvSettingPage(QStringLiteral("menu")));
+        QTimer::singleShot(0, self, [self] {
+          if (Navigator *navigator = Navigator::of(self)) navigator->push(new TvSettingPage(QStringLiteral("menu")));
+        });
         return;
       }
       self->initChannel();
@@ -277,6 +280,13 @@ void TvPlayer::showAndDismissChannelName() {
 }
 
 QString TvPlayer::channelNameText() const { return qs(m_currentChannel.name.value_or(std::string())); }
+
+void TvPlayer::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  // At start the groups read ahead are usually ready by now, but their delivery waits in the
+  // event queue behind the first paint; taken here, the first channel opens before it.
+  groups_loader::deliverReady();
+}
 
 void TvPlayer::keyPressEvent(QKeyEvent *event) {
   switch (event->key()) {

@@ -16,6 +16,7 @@
 #include "l10n/app_localizations_zh.h"
 #include "providers/title_bar_state_model.h"
 #include "store/channel_store.h"
+#include "store/groups_loader.h"
 #include "store/pref_keys.h"
 #include "store/shared_preferences.h"
 #include "stream_server.h"
@@ -114,6 +115,23 @@ TEST_F(PlayerTest, StartsOnTheStoredChannelAndPlaysIt) {
   EXPECT_EQ(requests.front().values("user-agent"),
             QList<QByteArray>{"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15) AppleWebKit/605.1.15 (KHTML, like Gecko) "
                               "Version/13.0 Safari/605.1.15"});
+}
+
+// At start the groups read ahead are taken when the player shows, before the event loop runs.
+TEST_F(PlayerTest, GroupsReadAheadOpenTheChannelAsThePlayerShows) {
+  const std::string nowhere = "http://127.0.0.1:" + std::to_string(StreamServer::refusedPort()) + "/x";
+  storeGroups({{{nowhere}}, {{nowhere}, {nowhere}}});
+  store->setInt(kTvState, 1);
+  store->setInt(kMenuIndex, 2);
+  store->setInt(kChannelIndex, 1);
+  const groups_loader::Job readAhead = groups_loader::readAheadForStart(*store);
+  store->remove(kTvState);
+  ASSERT_TRUE(readAhead);
+  readAhead();
+  auto *player = new TvPlayer;
+  navigator->push(player);
+  EXPECT_TRUE(player->isReady());
+  EXPECT_EQ(position(player), std::make_pair(2, 1));
 }
 
 TEST_F(PlayerTest, StoredPositionsOutsideTheGroupsStartAtTheBeginning) {
