@@ -17,12 +17,22 @@ using testing::waitUntil;
 using testing::stored::kGroups;
 using testing::stored::kTvState;
 
+const char kNewsAndFilms[] = R"([{"name":"News","channels":[{"name":"A","group":"News","urls":"http://a"}]},)"
+                             R"({"name":"Films","channels":[{"name":"B","group":"Films","urls":"http://b"}]}])";
+
 class GroupsLoaderTest : public ::testing::Test {
  protected:
   GroupsLoaderTest() : store(std::filesystem::path(folder.path().toStdString()) / "preferences.json") {}
 
   void storeGroups(const std::string &json) { channel_store::storeGroupsInUse(store, json); }
   std::shared_ptr<const std::string> storedGroups() const { return store.getSharedString(kGroups); }
+
+  // Stores News and Films as the groups of a player home screen; returns their read ahead, not yet run.
+  groups_loader::Job startReadAhead() {
+    store.setInt(kTvState, 1);
+    storeGroups(kNewsAndFilms);
+    return groups_loader::readAheadForStart(store);
+  }
 
   // The names of the groups that load() delivers for `stored`; {"unreadable"} for null groups.
   std::vector<std::string> loadNames(std::shared_ptr<const std::string> stored) {
@@ -39,9 +49,6 @@ class GroupsLoaderTest : public ::testing::Test {
   QTemporaryDir folder;
   PreferenceStore store;
 };
-
-const char kNewsAndFilms[] = R"([{"name":"News","channels":[{"name":"A","group":"News","urls":"http://a"}]},)"
-                             R"({"name":"Films","channels":[{"name":"B","group":"Films","urls":"http://b"}]}])";
 
 TEST_F(GroupsLoaderTest, TheStartReadsAheadOnlyWhenThePlayerIsTheHomeScreen) {
   struct Case {
@@ -66,9 +73,7 @@ TEST_F(GroupsLoaderTest, TheStartReadsAheadOnlyWhenThePlayerIsTheHomeScreen) {
 }
 
 TEST_F(GroupsLoaderTest, ALoadOfTheTextReadAheadWaitsForThatRead) {
-  store.setInt(kTvState, 1);
-  storeGroups(kNewsAndFilms);
-  const groups_loader::Job job = groups_loader::readAheadForStart(store);
+  const groups_loader::Job job = startReadAhead();
   ASSERT_TRUE(job);
 
   std::optional<size_t> delivered;
@@ -84,9 +89,7 @@ TEST_F(GroupsLoaderTest, ALoadOfTheTextReadAheadWaitsForThatRead) {
 }
 
 TEST_F(GroupsLoaderTest, ReadyGroupsAreDeliveredOnDemandAheadOfOtherQueuedWork) {
-  store.setInt(kTvState, 1);
-  storeGroups(kNewsAndFilms);
-  const groups_loader::Job job = groups_loader::readAheadForStart(store);
+  const groups_loader::Job job = startReadAhead();
   ASSERT_TRUE(job);
   job();
 
@@ -105,9 +108,7 @@ TEST_F(GroupsLoaderTest, ReadyGroupsAreDeliveredOnDemandAheadOfOtherQueuedWork) 
 }
 
 TEST_F(GroupsLoaderTest, LoadsGiveTheTextAskedForNotTheOneReadAhead) {
-  store.setInt(kTvState, 1);
-  storeGroups(kNewsAndFilms);
-  const groups_loader::Job job = groups_loader::readAheadForStart(store);
+  const groups_loader::Job job = startReadAhead();
   ASSERT_TRUE(job);
   job();
 
