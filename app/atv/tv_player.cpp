@@ -127,9 +127,9 @@ void TvPlayer::initAll() {
       if (!loaded || !self->hasChannels()) {
         // Nothing to play: say so, then offer the playlists rather than a black window. The
         // channel chosen there starts without the name banner, as after any reload.
-        // The page goes on top from the event loop: this may run while the player is being shown.
         self->m_showChannelName = false;
         showToast(QStringLiteral("error"));
+        // From the event loop: this may run while the player itself is being shown.
         QTimer::singleShot(0, self, [self] {
           if (Navigator *navigator = Navigator::of(self)) navigator->push(new TvSettingPage(QStringLiteral("menu")));
         });
