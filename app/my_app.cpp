@@ -16,6 +16,7 @@
 #include "platform/system_locale.h"
 #include "store/pref_keys.h"
 #include "store/shared_preferences.h"
+#include "tool/toast.h"
 
 namespace kestrel {
 
@@ -52,6 +53,8 @@ void MyApp::initApp() {
     self->m_tvState = self->m_store->getInt(pref_keys::key(pref_keys::kTvState)).value_or(pref_keys::kDefaultTvState);
     self->m_isLoaded = true;
     self->build();
+    // The store file could not be read: nothing of this run will be kept, and the user should know.
+    if (!self->m_store->persists()) showToast(QStringLiteral("error"));
     Q_EMIT self->loaded();
   });
 }

@@ -64,7 +64,10 @@ class Input {
           m_mapSize = static_cast<size_t>(info.st_size);
           ::close(fd);
           m_text = {static_cast<const char *>(map), m_mapSize};
-          if (!kestrel::utf8::isValid(m_text)) useCopy(kestrel::utf8::toValid(m_text));
+          if (!kestrel::utf8::isValid(m_text)) {
+            useCopy(kestrel::utf8::toValid(m_text));
+            unmap();  // the copy replaces it: never both in memory
+          }
           return true;
         }
       }
@@ -84,15 +87,18 @@ class Input {
     return true;
   }
 
-  ~Input() {
-#ifndef _WIN32
-    if (m_map) ::munmap(m_map, m_mapSize);
-#endif
-  }
+  ~Input() { unmap(); }
 
   std::string_view text() const { return m_text; }
 
  private:
+  void unmap() {
+#ifndef _WIN32
+    if (m_map) ::munmap(m_map, m_mapSize);
+    m_map = nullptr;
+#endif
+  }
+
   void useCopy(std::string data) {
     m_copy = std::move(data);
     m_text = m_copy;

@@ -208,7 +208,7 @@ void TvPlayer::initChannel() {
 }
 
 void TvPlayer::initPlayer() {
-  connect(m_player, &MediaPlayer::error, this, &TvPlayer::onError);
+  connect(m_player, &MediaPlayer::error, this, &TvPlayer::fallBackToNextAddress);
   connect(m_player, &MediaPlayer::playingChanged, this, [this](bool playing) {
     if (!playing) return;
     m_showLoading = false;
@@ -245,8 +245,12 @@ void TvPlayer::openAddress(int index) {
   m_player->open(qs(m_currentChannel.urls[static_cast<size_t>(index)]), streamHeaders());
 }
 
-void TvPlayer::onError(const QString &text) {
-  if (text.isEmpty()) return;
+// The address playing failed (an address that is not a network stream counts as failed too): the
+// channel's next address is tried, up to the last one, with no way round to the first. Once the
+// next address is asked for, the player drops whatever else mpv logs for the failed one, so one
+// failed address moves on once.
+void TvPlayer::fallBackToNextAddress(const QString &error) {
+  if (error.isEmpty()) return;
   if (m_urlIndex < static_cast<int>(m_currentChannel.urls.size()) - 1) openAddress(++m_urlIndex);
 }
 

@@ -95,7 +95,7 @@ class TvPlayer : public QWidget {
   void changeChannelEvent(const ChangChannelEvent &event);
   void switchUrl(bool right);
   void leaveFullScreen();
-  void onError(const QString &text);
+  void fallBackToNextAddress(const QString &error);
   void openAddress(int index);
   void checkChannelListUpdate();
   void showRefreshChannelListsDialog();

@@ -9,10 +9,12 @@
 #include <climits>
 #include <clocale>
 #include <string_view>
+#include <utility>
 
 #include "media/mpv_library.h"
 #include "media/mpv_names.h"
 #include "media/video_view.h"
+#include "playlist/stream_address.h"
 
 namespace kestrel {
 namespace {
@@ -110,7 +112,8 @@ void MediaPlayer::open(const QString &address, const HttpHeaders &headers) {
   QPointer<MediaPlayer> alive(this);
   setPlaying(false);
   if (!alive || !m_handle) return;  // a receiver disposed of the player
-  request(Request{true, address, headers});
+  const bool refused = !isNetworkStreamAddress(address.toStdString());
+  request(Request{true, refused, refused ? QString() : address, refused ? HttpHeaders() : headers});
 }
 
 void MediaPlayer::stop() {
@@ -118,7 +121,7 @@ void MediaPlayer::stop() {
   QPointer<MediaPlayer> alive(this);
   setPlaying(false);
   if (!alive || !m_handle) return;
-  request(Request{false, {}, {}});
+  request(Request{false, false, {}, {}});
 }
 
 void MediaPlayer::dispose() {
@@ -193,11 +196,15 @@ void MediaPlayer::issueNext() {
   Request next = std::move(*m_pending);
   m_pending.reset();
 
-  if (!next.open) {
+  if (!next.open || next.refused) {
+    // A refused open stops what played before; its error follows once mpv has stopped, so that
+    // nothing of the entry it replaced is reported after it.
+    m_currentEntry = 0;  // no entry will ever match
+    m_refusedInFlight = next.refused;
     const char *args[] = {mpv::kStop, nullptr};
     if (const int status = m_mpv->command_async(m_handle, kReplyStop, args); status < 0) {
       qWarning("libmpv: stop: %s", m_mpv->error_string(status));
-      return issueNext();
+      return finishStop();
     }
     m_step = Step::Stopping;
     return;
@@ -249,9 +256,18 @@ void MediaPlayer::onCommandReply(uint64_t step, int status, const mpv_node *resu
       }
     }
     issueNext();
-  } else if ((step == kReplyUnpause && m_step == Step::Unpausing) || (step == kReplyStop && m_step == Step::Stopping)) {
+  } else if (step == kReplyUnpause && m_step == Step::Unpausing) {
     issueNext();
+  } else if (step == kReplyStop && m_step == Step::Stopping) {
+    finishStop();
   }
+}
+
+void MediaPlayer::finishStop() {
+  // Reported only while nothing newer was asked for: a later request replaces the failure too.
+  const bool reportRefusal = std::exchange(m_refusedInFlight, false) && !m_pending;
+  issueNext();
+  if (reportRefusal) Q_EMIT error(QString::fromLatin1(kRefusedAddressError));
 }
 
 void MediaPlayer::onWakeup(void *self) {
@@ -279,7 +295,7 @@ void MediaPlayer::handleEvent(const mpv_event &event) {
     case MPV_EVENT_LOG_MESSAGE: {
       const auto *message = static_cast<const mpv_event_log_message *>(event.data);
       const std::string_view text(message->text);
-      if (!isStreamError(message->prefix, text)) return;
+      if (!isStreamError(message->prefix, text) || !latestEntryStarted()) return;
       QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
       if (line.endsWith(QLatin1Char('\n'))) line.chop(1);
       Q_EMIT error(line);
@@ -303,7 +319,7 @@ void MediaPlayer::handleEvent(const mpv_event &event) {
       return;
     }
     case MPV_EVENT_PLAYBACK_RESTART:
-      if (latestOpenIssued() && m_currentEntry >= 0 && m_startedEntry == m_currentEntry) Q_EMIT playbackRestarted();
+      if (latestEntryStarted()) Q_EMIT playbackRestarted();
       return;
     case MPV_EVENT_PROPERTY_CHANGE: {
       const auto *property = static_cast<const mpv_event_property *>(event.data);
@@ -324,7 +340,7 @@ void MediaPlayer::handleEvent(const mpv_event &event) {
           }
           return;
         case kObserveEof:
-          if (flag && latestOpenIssued() && m_currentEntry >= 0 && m_startedEntry == m_currentEntry) {
+          if (flag && latestEntryStarted()) {
             setPlaying(false);
             if (alive) setCompleted(true);
           }

@@ -43,6 +43,9 @@ class MediaPlayer : public QObject {
   // without one (test runners) discard it.
   enum class AudioOutput { System, Discard };
 
+  // The error report of an open whose address was refused.
+  static constexpr char kRefusedAddressError[] = "Refused to open an address that is not a network stream.";
+
   explicit MediaPlayer(QObject *parent = nullptr);
   explicit MediaPlayer(AudioOutput audio, QObject *parent = nullptr);
   ~MediaPlayer() override;  // releases libmpv without reporting
@@ -51,7 +54,9 @@ class MediaPlayer : public QObject {
   MediaPlayer &operator=(const MediaPlayer &) = delete;
 
   // Reports not playing, then loads `address`, its requests carrying `headers`, and unpauses.
-  // Returns at once; replaces whatever an earlier open loaded.
+  // Returns at once; replaces whatever an earlier open loaded. An address that is not a network
+  // stream (see isNetworkStreamAddress) is never handed to mpv: playback stops and the open fails
+  // with the error report kRefusedAddressError, as an address that mpv could not open does.
   void open(const QString &address, const HttpHeaders &headers);
   // Reports not playing, then stops playback.
   void stop();
@@ -74,7 +79,10 @@ class MediaPlayer : public QObject {
   void playingChanged(bool playing);
   // Only changes are emitted: true at the end of the entry playing, false when the next one starts.
   void completedChanged(bool completed);
-  // Every error message of the modules that describe a failing stream, without its line end.
+  // Every error message of the modules that describe a failing stream, without its line end, while
+  // the entry of the latest open is loaded or playing. Messages that mpv logs for an entry that
+  // has since been replaced or stopped are dropped: a refused connection logs two, and the second
+  // must not count against the address opened after the first.
   void error(const QString &text);
   void videoSizeChanged(QSize size);
   // The entry of the latest open has its first frame ready and plays from here (mpv's
@@ -85,7 +93,8 @@ class MediaPlayer : public QObject {
   friend class VideoView;
 
   struct Request {
-    bool open = false;  // otherwise a stop
+    bool open = false;     // otherwise a stop
+    bool refused = false;  // an open of an address that is not a network stream: a stop, then an error
     QString address;
     HttpHeaders headers;
   };
@@ -98,6 +107,11 @@ class MediaPlayer : public QObject {
   void issueNext();
   void onCommandReply(uint64_t step, int status, const mpv_node *result);
   bool latestOpenIssued() const { return m_latestIsOpen && !m_pending; }
+  // The entry of the latest open has started loading and nothing newer was asked for since.
+  bool latestEntryStarted() const {
+    return latestOpenIssued() && m_currentEntry > 0 && m_startedEntry == m_currentEntry;
+  }
+  void finishStop();
   void setPlaying(bool playing);
   void setCompleted(bool completed);
   void setVideoDimension(bool width, int64_t value);
@@ -114,12 +128,13 @@ class MediaPlayer : public QObject {
 
   std::optional<Request> m_pending;  // waiting for the one in flight
   Step m_step = Step::Idle;
-  bool m_issuePosted = false;   // issueNext() is queued for the next turn of the event loop
-  bool m_latestIsOpen = false;  // kind of the request asked for last
-  int64_t m_knownEntry = 0;     // highest playlist entry id that any loadfile answered with
-  int64_t m_currentEntry = -1;  // entry of the latest open once mpv answered; -1 before that
-  int64_t m_startedEntry = -1;  // entry of the last start-of-file that was reported
-  bool m_unpauseSeen = false;   // "pause" was seen off since the latest open was sent
+  bool m_issuePosted = false;      // issueNext() is queued for the next turn of the event loop
+  bool m_latestIsOpen = false;     // kind of the request asked for last
+  int64_t m_knownEntry = 0;        // highest playlist entry id that any loadfile answered with
+  int64_t m_currentEntry = -1;     // entry of the latest open once mpv answered; -1 before that
+  int64_t m_startedEntry = -1;     // entry of the last start-of-file that was reported
+  bool m_refusedInFlight = false;  // the stop in flight stands for a refused open
+  bool m_unpauseSeen = false;      // "pause" was seen off since the latest open was sent
 
   bool m_playing = false;
   bool m_completed = false;

@@ -105,9 +105,11 @@ inline constexpr OptionValue kCreationOptions[] = {
     {kCacheOnDisk, kYes},
     {kDemuxerMaxBytes, "67108864"},
     {kDemuxerMaxBackBytes, "67108864"},
+    // Nested opens (HLS segments and keys) over the network only: a playlist served from the web
+    // must not make FFmpeg read local files.
     {kDemuxerLavfO,
      "seg_max_retry=5,strict=experimental,allowed_extensions=ALL,"
-     "protocol_whitelist=[udp,rtp,tcp,tls,data,file,http,https,crypto]"},
+     "protocol_whitelist=[udp,rtp,tcp,tls,http,https,crypto]"},
     {kScale, "bilinear"},
     {kDscale, "bilinear"},
     {kDither, kNo},

@@ -144,23 +144,37 @@ class GroupBuilder {
         out.clear();
       }
     };
+    // With a sink, a long text goes out piece by piece: a single name of a hundred megabytes must
+    // not be held again, escaped, in the buffer.
+    auto escaped = [&](std::string_view text) {
+      if (!sink) return json::appendEscaped(out, text);
+      for (size_t from = 0; from < text.size(); from += kPiece) {
+        json::appendEscaped(out, text.substr(from, kPiece));
+        handOver();
+      }
+    };
+    auto quoted = [&](std::string_view text) {
+      out.push_back('"');
+      escaped(text);
+      out.push_back('"');
+    };
     out.push_back('[');
     for (size_t g = 0; g < m_groups.size(); ++g) {
       if (g) out.push_back(',');
       out.append("{\"name\":");
-      json::appendString(out, m_groups[g]);
+      quoted(m_groups[g]);
       out.append(",\"channels\":[");
       for (uint32_t k = start[g]; k < start[g + 1]; ++k) {
         const Channel &c = m_channels[order[k]];
         if (k != start[g]) out.push_back(',');
         out.append("{\"name\":");
-        json::appendString(out, c.name);
+        quoted(c.name);
         out.append(",\"group\":");
-        json::appendString(out, m_groups[g]);
+        quoted(m_groups[g]);
         out.append(",\"urls\":\"");
         for (uint32_t a = c.firstAddress; a != kNone; a = m_addresses[a].next) {
           if (a != c.firstAddress) out.push_back(',');
-          json::appendEscaped(out, m_addresses[a].text);
+          escaped(m_addresses[a].text);
         }
         out.append("\"}");
         handOver();

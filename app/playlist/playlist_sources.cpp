@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStandardPaths>
+#include <memory>
 
 #include "common/loading_indicator.h"
 #include "common/qt_text.h"
@@ -37,17 +38,32 @@ void fetch(const QString &address, std::function<void(std::string)> done) {
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   request.setMaximumRedirectsAllowed(5);
   QNetworkReply *reply = client->get(request);
-  QObject::connect(reply, &QNetworkReply::finished, client, [client, reply, done = std::move(done)] {
-    std::string text;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && status == 200) {
-      const QByteArray body = reply->readAll();
-      text = utf8::toValid(std::string_view(body.constData(), static_cast<size_t>(body.size())));
+  // The body is taken as it arrives, so that the reply's own buffer never holds more than a piece.
+  auto body = std::make_shared<QByteArray>();
+  auto tooLong = std::make_shared<bool>(false);
+  auto take = [reply, body, tooLong] {
+    if (*tooLong) return;
+    if (body->size() + reply->bytesAvailable() > kMaxDownloadBytes) {
+      *tooLong = true;
+      body->clear();
+      reply->abort();  // finishes the reply
+      return;
     }
-    reply->deleteLater();
-    client->deleteLater();
-    done(std::move(text));
-  });
+    body->append(reply->readAll());
+  };
+  QObject::connect(reply, &QNetworkReply::readyRead, client, take);
+  QObject::connect(reply, &QNetworkReply::finished, client,
+                   [client, reply, body, tooLong, take, done = std::move(done)] {
+                     take();
+                     std::string text;
+                     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                     if (!*tooLong && reply->error() == QNetworkReply::NoError && status == 200)
+                       text = utf8::toValid(std::string_view(body->constData(), static_cast<size_t>(body->size())));
+                     body->clear();
+                     reply->deleteLater();
+                     client->deleteLater();
+                     done(std::move(text));
+                   });
 }
 
 void fetchWithMessages(const QString &address, const AppLocalizations &texts, std::function<void(std::string)> done) {

@@ -15,8 +15,13 @@ namespace playlist_sources {
 
 inline constexpr qint64 kMaxFileBytes = 2 * 1024 * 1024;
 
+// The most a fetched playlist may hold; a longer body is a failed fetch. Far above the biggest real
+// playlists (about 15 MB), and it keeps a server that never stops sending from filling memory.
+inline constexpr qint64 kMaxDownloadBytes = 64 * 1024 * 1024;
+
 // GET with a fresh client: no headers of our own, no time-outs, at most 5 redirects. `done` gets
-// the body (malformed UTF-8 replaced by U+FFFD) for status 200, and "" for anything else.
+// the body (malformed UTF-8 replaced by U+FFFD) for status 200, and "" for anything else,
+// including a body longer than kMaxDownloadBytes.
 void fetch(const QString &address, std::function<void(std::string text)> done);
 
 // The same for the pages: the loading indicator while it runs, and "Network Error" when the

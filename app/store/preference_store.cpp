@@ -1,7 +1,9 @@
 #include "store/preference_store.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #ifdef _WIN32
@@ -56,14 +58,22 @@ PreferenceStore::~PreferenceStore() {
 
 void PreferenceStore::load() {
   std::error_code ec;
-  if (!std::filesystem::exists(m_file, ec)) return;
+  const std::filesystem::file_status status = std::filesystem::status(m_file, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return;  // a first start
+  if (ec) return keepInMemoryOnly(ec.message());
+  if (std::filesystem::is_directory(status)) {
+    if (!moveAside("is a folder")) keepInMemoryOnly("it is a folder that could not be moved aside");
+    return;
+  }
+  // A pipe or a device would block or never end.
+  if (!std::filesystem::is_regular_file(status)) return keepInMemoryOnly("it is not a regular file");
   std::string text;
-  if (!readWhole(m_file, text)) return;
+  if (!readWhole(m_file, text)) return keepInMemoryOnly(std::strerror(errno));
 
   std::optional<std::vector<store_file::Member>> members = store_file::readObject(text);
   text = std::string();
   if (!members) {
-    moveAside();
+    if (!moveAside("is not a JSON object")) keepInMemoryOnly("it is not a JSON object and could not be moved aside");
     return;
   }
   auto entries = std::make_shared<Entries>();
@@ -87,7 +97,7 @@ void PreferenceStore::load() {
   m_foreign = std::move(foreign);
 }
 
-void PreferenceStore::moveAside() {
+bool PreferenceStore::moveAside(const char *reason) {
   const auto stamp =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   std::filesystem::path aside;
@@ -98,9 +108,16 @@ void PreferenceStore::moveAside() {
     if (!std::filesystem::exists(aside, ec)) break;
   }
   std::filesystem::rename(m_file, aside, ec);
-  std::cerr << "kestrel: the preference file " << m_file.string() << " is not a JSON object; "
-            << (ec ? "could not move it aside (" + ec.message() + ")" : "moved it to " + aside.string())
+  if (ec) return false;
+  std::cerr << "kestrel: the preference file " << m_file.string() << " " << reason << "; moved it to " << aside.string()
             << " and started with empty preferences\n";
+  return true;
+}
+
+void PreferenceStore::keepInMemoryOnly(const std::string &reason) {
+  m_persists = false;
+  std::cerr << "kestrel: the preference file " << m_file.string() << " cannot be read (" << reason
+            << "); it is left as it is and preferences are kept in memory only until the app closes\n";
 }
 
 std::optional<std::string> PreferenceStore::getString(const std::string &key) const {
@@ -142,6 +159,7 @@ void PreferenceStore::update(const std::string &key, std::optional<Value> value)
   else
     entries->erase(key);
   m_entries = std::move(entries);
+  if (!m_persists) return;
   {
     std::lock_guard lock(m_mutex);
     m_pending = Snapshot{m_entries, m_foreign, ++m_generation};

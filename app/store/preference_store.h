@@ -28,8 +28,10 @@ class PreferenceStore {
   static constexpr std::string_view kPrefix = "kestrel.";
   static constexpr std::string_view kFileName = "preferences.json";
 
-  // Reads every entry of `file`. A file that is not a JSON object is moved aside (never deleted)
-  // and the store starts empty.
+  // Reads every entry of `file`. A file that is not a JSON object, or a folder in its place, is
+  // moved aside (never deleted) and the store starts empty. A file that exists but cannot be read
+  // (no permission, or it could not be moved aside) is never replaced: the store then keeps its
+  // entries in memory only, for as long as it lives, and says so on stderr.
   explicit PreferenceStore(std::filesystem::path file);
   ~PreferenceStore();  // writes what is still pending, then stops the writer
 
@@ -51,6 +53,8 @@ class PreferenceStore {
   void flush();
 
   const std::filesystem::path &file() const { return m_file; }
+  // False when writes stay in memory because the file could not be read.
+  bool persists() const { return m_persists; }
 
  private:
   using Text = std::shared_ptr<const std::string>;
@@ -66,12 +70,14 @@ class PreferenceStore {
   };
 
   void load();
-  void moveAside();
+  bool moveAside(const char *reason);
+  void keepInMemoryOnly(const std::string &reason);
   void update(const std::string &key, std::optional<Value> value);
   void writerLoop();
   bool writeFile(const Snapshot &snapshot) const;
 
   std::filesystem::path m_file;
+  bool m_persists = true;
   std::shared_ptr<const Entries> m_entries;  // replaced, never changed, so snapshots stay valid
   std::shared_ptr<const Foreign> m_foreign;
   uint64_t m_generation = 0;

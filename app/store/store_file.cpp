@@ -46,10 +46,10 @@ class Reader {
     return false;
   }
 
+  static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
   void skipSpace() {
-    while (m_pos < m_text.size() &&
-           (m_text[m_pos] == ' ' || m_text[m_pos] == '\n' || m_text[m_pos] == '\r' || m_text[m_pos] == '\t'))
-      ++m_pos;
+    while (m_pos < m_text.size() && isSpace(m_text[m_pos])) ++m_pos;
   }
 
   bool value(Member &member) {
@@ -95,10 +95,14 @@ class Reader {
       if (c == ',' && depth == 0) break;
       ++m_pos;
     }
-    const auto parsed = nlohmann::json::parse(m_text.substr(begin, m_pos - begin), nullptr, false);
-    if (parsed.is_discarded()) return false;
+    // Checked without building it: a value nested hundreds of thousands deep must neither crash
+    // the reading nor the writing, so it is kept as the text it was found as.
+    size_t end = m_pos;
+    while (end > begin && isSpace(m_text[end - 1])) --end;
+    const std::string_view raw = m_text.substr(begin, end - begin);
+    if (!nlohmann::json::accept(raw)) return false;
     member.kind = Member::Kind::Other;
-    member.json = parsed.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    member.json = raw;
     return true;
   }
 

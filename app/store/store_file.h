@@ -14,7 +14,7 @@ struct Member {
   Kind kind = Kind::Other;
   std::string text;       // Kind::Text: the decoded string
   long long integer = 0;  // Kind::Integer
-  std::string json;       // Kind::Other: the value as compact JSON, kept as found
+  std::string json;       // Kind::Other: the value's JSON text exactly as found
 };
 
 // Reads a JSON object whose values may be megabytes long, far faster than a general parser.

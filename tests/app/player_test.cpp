@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <optional>
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "atv/tv_setting_page.h"
 #include "common/navigator.h"
 #include "common/qt_text.h"
 #include "common/toast_host.h"
+#include "file_open_watch.h"
 #include "l10n/app_localizations_en.h"
 #include "l10n/app_localizations_zh.h"
 #include "providers/title_bar_state_model.h"
@@ -261,6 +266,42 @@ TEST_F(PlayerTest, FailingAddressesFallBackToTheNextOneWithoutWrapping) {
   QTest::qWait(1500);
   EXPECT_EQ(player->urlIndex(), 1) << "no way round to the first address";
   EXPECT_EQ(server.requestsFor(QStringLiteral("/missing2.ts")).size(), 1);
+}
+
+// A refused connection makes mpv log two errors; the second must not skip the next address.
+TEST_F(PlayerTest, ARefusedFirstAddressMovesOnOnce) {
+  const std::string refused = "http://127.0.0.1:" + std::to_string(StreamServer::refusedPort()) + "/gone.ts";
+  storeGroups({{{refused, url("/red.ts"), url("/bars.ts")}}});
+  TvPlayer *player = start();
+  ASSERT_TRUE(waitUntil([player] { return player->player()->isPlaying(); }, kWaitMs));
+  EXPECT_EQ(player->urlIndex(), 1);
+  EXPECT_EQ(player->player()->propertyText("path"), server.url(QStringLiteral("/red.ts")));
+  EXPECT_TRUE(server.requestsFor(QStringLiteral("/bars.ts")).isEmpty());
+}
+
+// Addresses that reach this process's descriptors or local files count as failed addresses.
+TEST_F(PlayerTest, AddressesThatAreNotNetworkStreamsAreNeverOpened) {
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  ASSERT_EQ(::write(pipeEnds[1], "unread", 6), 6);
+  QTemporaryDir folder;
+  const QString local = folder.filePath(QStringLiteral("local.ts"));
+  ASSERT_TRUE(QFile::copy(test::testStreams().red, local));
+  test::FileOpenWatch watch(local);
+  ASSERT_TRUE(watch.isWatching());
+
+  storeGroups({{{"fd://" + std::to_string(pipeEnds[0]), "file://" + toUtf8(local), url("/red.ts")}}});
+  TvPlayer *player = start();
+  ASSERT_TRUE(waitUntil([player] { return player->player()->isPlaying(); }, kWaitMs));
+  EXPECT_EQ(player->urlIndex(), 2);
+  EXPECT_EQ(player->player()->propertyText("path"), server.url(QStringLiteral("/red.ts")));
+  EXPECT_TRUE(shown.empty()) << "no message of its own";
+  int unread = 0;
+  ASSERT_EQ(::ioctl(pipeEnds[0], FIONREAD, &unread), 0);
+  EXPECT_EQ(unread, 6);
+  EXPECT_FALSE(watch.opened());
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
 }
 
 TEST_F(PlayerTest, LeftAndRightCycleTheAddressesWithACounter) {

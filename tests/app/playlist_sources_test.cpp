@@ -116,6 +116,25 @@ TEST_F(SourcesTest, PageFetchesShowNetworkErrorAndTheSpinner) {
   }
 }
 
+// A body that never ends stops the fetch at 64 MiB; the page says "Network Error". A body of
+// exactly 64 MiB is still a playlist.
+TEST_F(SourcesTest, BodiesBeyond64MiBAreANetworkError) {
+  server.serveEndless(QStringLiteral("/endless.m3u"));
+  root.show();
+  std::optional<std::string> result;
+  playlist_sources::fetchWithMessages(server.url(QStringLiteral("/endless.m3u")), english,
+                                      [&](std::string t) { result = std::move(t); });
+  ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 60000));
+  EXPECT_EQ(*result, "");
+  EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("Network Error")});
+  EXPECT_GE(server.endlessBytesSent(), 64 * 1024 * 1024);
+  EXPECT_LT(server.endlessBytesSent(), 80 * 1024 * 1024) << "the download stopped near the limit";
+
+  const QByteArray line = "Channel,http://127.0.0.1/ab.ts\n\n";  // 32 bytes
+  server.serveBody(QStringLiteral("/limit.m3u"), line.repeated(64 * 1024 * 1024 / 32));
+  EXPECT_EQ(fetchQuietly(server.url(QStringLiteral("/limit.m3u"))).size(), 64u * 1024 * 1024);
+}
+
 TEST_F(SourcesTest, PickedFilesAreCheckedInOrder) {
   QByteArray exact(2 * 1024 * 1024, ' ');
   exact.replace(0, 12, "A,http://x\n ");

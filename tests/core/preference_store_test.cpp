@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -128,6 +131,123 @@ TEST_F(PreferenceStoreTest, AFileThatIsNotAnObjectIsMovedAsideNotLost) {
     EXPECT_EQ(readFile(aside[0]), broken);
     EXPECT_EQ(readFile(file), R"({"kestrel.fresh":1})");
   }
+}
+
+// Runs as an ordinary user while it lives, so that file permissions hold when the tests run as root.
+class UnprivilegedScope {
+ public:
+  UnprivilegedScope() {
+    if (::geteuid() == 0) m_dropped = ::setresuid(static_cast<uid_t>(-1), kNobody, 0) == 0;
+  }
+  ~UnprivilegedScope() {
+    if (m_dropped) EXPECT_EQ(::setresuid(static_cast<uid_t>(-1), 0, static_cast<uid_t>(-1)), 0);
+  }
+  static constexpr uid_t kNobody = 65534;
+
+ private:
+  bool m_dropped = false;
+};
+
+// What is in the folder besides the file itself.
+std::vector<std::string> othersBeside(const fs::path &file) {
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(file.parent_path()))
+    if (entry.path() != file) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// A store file that exists but cannot be read is never replaced: the store keeps its entries in
+// memory for this run and says so.
+TEST_F(PreferenceStoreTest, AFileThatCannotBeReadIsNeverReplaced) {
+  const std::string saved = R"({"kestrel.t":"saved"})";
+  struct Case {
+    const char *name;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"no permission", [&] { fs::permissions(file, fs::perms::none); }},
+      {"a pipe",
+       [&] {
+         fs::remove(file);
+         ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+       }},
+      {"a folder that cannot be moved aside",
+       [&] {
+         fs::remove(file);
+         fs::create_directory(file);
+         writeFile(file / "inside", "kept");
+         fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                                 fs::perms::others_exec);
+       }},
+  };
+  for (const Case &c : cases) {
+    fs::remove_all(dir);
+    writeFile(file, saved);
+    fs::permissions(dir, fs::perms::all);
+    fs::permissions(file.parent_path(), fs::perms::all);
+    c.arrange();
+    ::testing::internal::CaptureStderr();
+    {
+      UnprivilegedScope unprivileged;
+      PreferenceStore store(file);
+      EXPECT_FALSE(store.persists()) << c.name;
+      EXPECT_FALSE(store.contains("t")) << c.name;
+      store.setString("t", "new");
+      store.setInt("n", 1);
+      EXPECT_EQ(store.getString("t"), "new") << c.name;
+      store.flush();
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cannot be read"), std::string::npos) << c.name << ": " << said;
+    fs::permissions(file.parent_path(), fs::perms::owner_all);
+    if (fs::is_regular_file(file)) {
+      fs::permissions(file, fs::perms::owner_read);
+      EXPECT_EQ(readFile(file), saved) << c.name;
+    } else {
+      EXPECT_TRUE(fs::is_fifo(file) || fs::exists(file / "inside")) << c.name;
+    }
+    EXPECT_EQ(othersBeside(file), std::vector<std::string>{}) << c.name << ": nothing written beside it";
+  }
+}
+
+TEST_F(PreferenceStoreTest, AFolderInPlaceOfTheFileIsMovedAside) {
+  fs::create_directories(file);
+  writeFile(file / "inside", "kept");
+  ::testing::internal::CaptureStderr();
+  {
+    PreferenceStore store(file);
+    EXPECT_TRUE(store.persists());
+    store.setInt("fresh", 1);
+  }
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("is a folder"), std::string::npos);
+  EXPECT_EQ(readFile(file), R"({"kestrel.fresh":1})");
+  const std::vector<std::string> others = othersBeside(file);
+  ASSERT_EQ(others.size(), 1u);
+  EXPECT_TRUE(others[0].starts_with("preferences.json.unreadable-")) << others[0];
+  EXPECT_EQ(readFile(file.parent_path() / others[0] / "inside"), "kept");
+}
+
+// Members that are not ours are kept as the text they were found as, however deeply nested.
+TEST_F(PreferenceStoreTest, DeeplyNestedForeignValuesAreKeptAsFound) {
+  const size_t depth = 200000;
+  const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+  const std::string pretty = "{ \"spaced\" : [ 1 ,  2 ] ,\n\"kestrel.t\":\"mine\"}";
+  writeFile(file, R"({"deep":)" + nested + R"(,"kestrel.t":"mine"})");
+  {
+    PreferenceStore store(file);
+    EXPECT_EQ(store.getString("t"), "mine");
+    store.setString("t", "changed");
+  }
+  EXPECT_EQ(readFile(file), R"({"deep":)" + nested + R"(,"kestrel.t":"changed"})");
+  PreferenceStore reopened(file);
+  EXPECT_EQ(reopened.getString("t"), "changed");
+  EXPECT_TRUE(reopened.persists());
+
+  writeFile(file, pretty);
+  {
+    PreferenceStore store(file);
+    store.setInt("n", 2);
+  }
+  EXPECT_EQ(readFile(file), R"({"spaced":[ 1 ,  2 ],"kestrel.n":2,"kestrel.t":"mine"})");
 }
 
 TEST_F(PreferenceStoreTest, AWriterKilledMidWriteLeavesAReadableFile) {

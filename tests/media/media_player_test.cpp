@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "file_open_watch.h"
 #include "media/stream_user_agent.h"
 #include "reports.h"
 #include "stream_server.h"
@@ -58,7 +60,7 @@ TEST_F(MediaPlayerTest, StartsWithTheEngineConfiguration) {
       // mpv keeps the value without the brackets that quote the whitelist's commas
       {"demuxer-lavf-o",
        "seg_max_retry=5,strict=experimental,allowed_extensions=ALL,"
-       "protocol_whitelist=udp,rtp,tcp,tls,data,file,http,https,crypto"},
+       "protocol_whitelist=udp,rtp,tcp,tls,http,https,crypto"},
       {"scale", "bilinear"},
       {"dscale", "bilinear"},
       {"dither", "no"},
@@ -252,6 +254,82 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("playing true"), QStringLiteral("restarted"), QStringLiteral("playing false"),
                   QStringLiteral("completed true")}}),
     [](const ::testing::TestParamInfo<Sequence> &param) { return std::string(param.param.name); });
+
+const QString kRefused = QStringLiteral("error Refused to open an address that is not a network stream.");
+
+// Addresses that are not network streams never reach mpv: each open fails with one error report.
+TEST_F(MediaPlayerTest, AddressesThatAreNotNetworkStreamsAreRefused) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(QFile::copy(testStreams().red, folder.filePath(QStringLiteral("local.ts"))));
+  const QString local = folder.filePath(QStringLiteral("local.ts"));
+  FileOpenWatch watch(local);
+  ASSERT_TRUE(watch.isWatching());
+
+  const QString addresses[] = {local,
+                               QStringLiteral("file://") + local,
+                               QStringLiteral("FILE://") + local,
+                               QStringLiteral("edl://") + local,
+                               QStringLiteral("appending://") + local,
+                               QStringLiteral("slice://0-1000@") + local,
+                               QStringLiteral("mf://") + folder.path(),
+                               QStringLiteral("avdevice://lavfi:testsrc"),
+                               QStringLiteral(" ") + server.url(QStringLiteral("/red.ts")),
+                               QStringLiteral("http:/127.0.0.1/red.ts")};
+  for (const QString &address : addresses) {
+    Reports reports(player);
+    player.open(address, streamHeaders());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.all.isEmpty(); }, kWaitMs)) << address.toStdString();
+    QTest::qWait(50);  // nothing more follows
+    EXPECT_EQ(reports.all, QStringList{kRefused}) << address.toStdString();
+    EXPECT_TRUE(player.propertyText("path").isEmpty()) << address.toStdString();
+  }
+  EXPECT_FALSE(watch.opened());
+  EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(MediaPlayerTest, ARefusedAddressStopsWhatPlayedAndANewerOpenReplacesTheRefusal) {
+  Reports reports(player);
+  player.open(server.url(QStringLiteral("/red.ts")), streamHeaders());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reports.all.contains(QStringLiteral("restarted")); }, kWaitMs));
+
+  player.open(QStringLiteral("fd://0"), streamHeaders());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reports.all.contains(kRefused); }, kWaitMs));
+  EXPECT_EQ(reports.all, QStringList({QStringLiteral("playing true"), QStringLiteral("restarted"),
+                                      QStringLiteral("playing false"), kRefused}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return player.propertyText("idle-active") == QStringLiteral("yes"); }, kWaitMs));
+
+  // Refused, then at once a good address: only the good one is reported.
+  reports.all.clear();
+  player.open(QStringLiteral("fd://0"), streamHeaders());
+  player.open(server.url(QStringLiteral("/bars.ts")), streamHeaders());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.isCompleted(); }, kWaitMs)) << reports.all.join(u'\n').toStdString();
+  EXPECT_EQ(reports.all, kQuietRun);
+}
+
+// An HLS playlist from the web whose segment is a local file: FFmpeg's nested open is refused.
+TEST_F(MediaPlayerTest, NestedOpensOfLocalFilesAreRefused) {
+  QTemporaryDir folder;
+  const QString segment = folder.filePath(QStringLiteral("segment.ts"));
+  ASSERT_TRUE(QFile::copy(testStreams().red, segment));
+  FileOpenWatch watch(segment);
+  ASSERT_TRUE(watch.isWatching());
+  server.serveBody(
+      QStringLiteral("/local.m3u8"),
+      "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:60\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:60.0,\nfile://" +
+          QFile::encodeName(segment) + "\n#EXT-X-ENDLIST\n",
+      "application/vnd.apple.mpegurl");
+
+  Reports reports(player);
+  player.open(server.url(QStringLiteral("/local.m3u8")), streamHeaders());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return !reports.errors.isEmpty() || player.isCompleted() || reports.all.contains(QStringLiteral("restarted"));
+      },
+      kWaitMs))
+      << reports.all.join(u'\n').toStdString();
+  EXPECT_FALSE(reports.all.contains(QStringLiteral("restarted"))) << reports.all.join(u'\n').toStdString();
+  EXPECT_FALSE(watch.opened());
+}
 
 }  // namespace
 }  // namespace kestrel::test

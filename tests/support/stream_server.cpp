@@ -43,6 +43,10 @@ void StreamServer::serveNothing(const QString &path) {
   m_answers.insert(path, Answer{Answer::Nothing, {}, {}, {}, 200, {}});
 }
 
+void StreamServer::serveEndless(const QString &path) {
+  m_answers.insert(path, Answer{Answer::Endless, {}, {}, {}, 200, {}});
+}
+
 QList<StreamServer::Request> StreamServer::requestsFor(const QString &path) const {
   QList<Request> found;
   for (const Request &request : m_requests)
@@ -101,6 +105,8 @@ void StreamServer::answer(QTcpSocket *socket, const Request &request) {
     body = "not found\n";
   } else if (found->kind == Answer::Nothing) {
     return;
+  } else if (found->kind == Answer::Endless) {
+    return sendEndless(socket);
   } else if (found->kind == Answer::Body) {
     status = QByteArray::number(found->status) + " Status";
     contentType = found->contentType;
@@ -123,6 +129,20 @@ void StreamServer::answer(QTcpSocket *socket, const Request &request) {
   socket->write(head);
   if (request.method != "HEAD") socket->write(body);
   socket->disconnectFromHost();  // after what was written has been sent
+}
+
+void StreamServer::sendEndless(QTcpSocket *socket) {
+  socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+  // One line of a playlist after another, topped up whenever the socket has sent what it held.
+  static const QByteArray piece = QByteArray("Channel,http://127.0.0.1/endless.ts\n").repeated(8192);
+  auto topUp = [this, socket] {
+    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * piece.size()) {
+      socket->write(piece);
+      m_endlessBytes += piece.size();
+    }
+  };
+  connect(socket, &QTcpSocket::bytesWritten, this, topUp);
+  topUp();
 }
 
 }  // namespace kestrel::test

@@ -42,6 +42,10 @@ class StreamServer : public QObject {
   void serveRedirectChain(int count, const QByteArray &body);
   // Reads the request and never answers.
   void serveNothing(const QString &path);
+  // Answers 200 with a body that never ends (no length given), until the client goes away.
+  void serveEndless(const QString &path);
+  // Body bytes written for endless answers so far.
+  qint64 endlessBytesSent() const { return m_endlessBytes; }
 
   QList<Request> requests() const { return m_requests; }
   QList<Request> requestsFor(const QString &path) const;
@@ -51,7 +55,7 @@ class StreamServer : public QObject {
 
  private:
   struct Answer {
-    enum Kind { File, Body, Nothing } kind;
+    enum Kind { File, Body, Nothing, Endless } kind;
     QString file;
     QByteArray body;
     QByteArray contentType;
@@ -61,10 +65,12 @@ class StreamServer : public QObject {
 
   void onConnection();
   void answer(class QTcpSocket *socket, const Request &request);
+  void sendEndless(class QTcpSocket *socket);
 
   QTcpServer m_server;
   QHash<QString, Answer> m_answers;
   QList<Request> m_requests;
+  qint64 m_endlessBytes = 0;
 };
 
 }  // namespace kestrel::test
