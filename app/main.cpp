@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -8,17 +9,35 @@
 #include "common/theme.h"
 #include "media/mpv_library.h"
 #include "my_app.h"
+#include "platform/key_model.h"
 #include "platform/qt_window_manager.h"
-#include "platform/remote_keys.h"
 #include "platform/wake_lock.h"
 #include "store/groups_loader.h"
 #include "store/shared_preferences.h"
 
 namespace kestrel {
+namespace {
+
+// Off unless asked for (QT_LOGGING_RULES="kestrel.focus.debug=true"): every change of the keyboard
+// focus, for checking from outside that some control always has it.
+Q_LOGGING_CATEGORY(lcFocus, "kestrel.focus", QtWarningMsg)
+
+void traceFocus() {
+  if (!lcFocus().isDebugEnabled()) return;
+  QObject::connect(qApp, &QApplication::focusChanged, [](QWidget *, QWidget *now) {
+    const QString name = !now                          ? QStringLiteral("(none)")
+                         : now->objectName().isEmpty() ? QString::fromLatin1(now->metaObject()->className())
+                                                       : now->objectName();
+    qCDebug(lcFocus, "focus %s visible=%d", qUtf8Printable(name), now && now->isVisible() ? 1 : 0);
+  });
+}
+
+}  // namespace
 
 StartResult startApp(QWidget &window) {
   theme::apply(*qApp);
-  installRemoteKeyMapping(*qApp);
+  KeyModel::install(*qApp);
+  traceFocus();
   // Opening the store and reading what the player starts with take long with a big playlist;
   // both go on on a worker thread while libmpv loads.
   openSharedPreferences([](const std::shared_ptr<PreferenceStore> &) {}, &groups_loader::readAheadForStart);

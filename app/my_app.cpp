@@ -87,20 +87,21 @@ void MyApp::resizeEvent(QResizeEvent *event) {
 }
 
 // Select (the centre key of a remote) activates the focused control as Space does, for every
-// control that did not take the key itself.
+// control that did not take the key itself: its press, its repeats and its release.
 void MyApp::keyPressEvent(QKeyEvent *event) {
-  QWidget *target = QApplication::focusWidget();
-  if (event->key() != Qt::Key_Select || !target || target == this) return QWidget::keyPressEvent(event);
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-  QCoreApplication::sendEvent(target, &press);
+  if (!sendAsSpace(*event)) QWidget::keyPressEvent(event);
 }
 
 void MyApp::keyReleaseEvent(QKeyEvent *event) {
+  if (!sendAsSpace(*event)) QWidget::keyReleaseEvent(event);
+}
+
+bool MyApp::sendAsSpace(const QKeyEvent &select) {
   QWidget *target = QApplication::focusWidget();
-  if (event->key() != Qt::Key_Select || !target || target == this || event->isAutoRepeat())
-    return QWidget::keyReleaseEvent(event);
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-  QCoreApplication::sendEvent(target, &release);
+  if (select.key() != Qt::Key_Select || !target || target == this) return false;
+  QKeyEvent space(select.type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), select.isAutoRepeat());
+  QCoreApplication::sendEvent(target, &space);
+  return true;
 }
 
 }  // namespace kestrel

@@ -33,6 +33,7 @@ class MyApp : public QWidget {
   void keyReleaseEvent(QKeyEvent *event) override;
 
  private:
+  bool sendAsSpace(const QKeyEvent &select);
   void initApp();
   void build();
   void chooseLanguage();

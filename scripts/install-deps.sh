@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build pkg-config g++
   qt6-base-dev libqt6opengl6-dev qt6-tools-dev qt6-translations-l10n
-  libmpv-dev libssl-dev nlohmann-json3-dev uuid-dev
+  libmpv-dev libxcb-xkb-dev libssl-dev nlohmann-json3-dev uuid-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev time bc python3 curl
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick ffmpeg libgl1-mesa-dri fonts-wqy-microhei

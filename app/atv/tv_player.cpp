@@ -125,13 +125,13 @@ void TvPlayer::initAll() {
       if (!self) return;
       if (loaded) self->applyChannelData(std::move(*loaded));
       if (!loaded || !self->hasChannels()) {
-        // Nothing to play: say so, then offer the playlists rather than a black window. The
-        // channel chosen there starts without the name banner, as after any reload.
-        self->m_showChannelName = false;
+        // Nothing to play: say so, then put the playlists page in the player's place as the home
+        // screen, rather than a black window or a page whose back arrow leads to one. Choosing a
+        // playlist there starts a new player.
         showToast(QStringLiteral("error"));
         // From the event loop: this may run while the player itself is being shown.
         QTimer::singleShot(0, self, [self] {
-          if (Navigator *navigator = Navigator::of(self)) navigator->push(new TvSettingPage(QStringLiteral("menu")));
+          if (Navigator *navigator = Navigator::of(self)) navigator->replace(new TvSettingPage(QStringLiteral("home")));
         });
         return;
       }
@@ -307,11 +307,8 @@ void TvPlayer::keyPressEvent(QKeyEvent *event) {
   }
 }
 
-void TvPlayer::keyReleaseEvent(QKeyEvent *event) {
-  // X11 repeats a held key as release/press pairs; only the real release acts.
-  if (event->isAutoRepeat()) return event->accept();
-  onPressed(event->key());
-}
+// A held key is released once (platform/key_model.h): each press acts once, on release.
+void TvPlayer::keyReleaseEvent(QKeyEvent *event) { onPressed(event->key()); }
 
 void TvPlayer::onPressed(int key) {
   if (!m_isReady) return;

@@ -93,11 +93,12 @@ TvSettingPage::TvSettingPage(const QString &openedFrom, QWidget *parent)
   scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   m_list = new QWidget(scroll);
   m_rows = new QVBoxLayout(m_list);
-  const DesignScaler &s = DesignScaler::current();
-  m_rows->setContentsMargins(s.wi(30), 0, s.wi(30), 0);
-  m_rows->setSpacing(s.hi(4));
   scroll->setWidget(m_list);
   column->addWidget(scroll, 1);
+  // Every size follows the window: the rows are built again at their new size.
+  connect(&DesignScaler::current(), &DesignScaler::changed, this, [this] {
+    if (m_started) rebuild();
+  });
 
   initAll();
 }
@@ -138,6 +139,8 @@ void TvSettingPage::rebuild() {
     delete item;
   }
   const DesignScaler &s = DesignScaler::current();
+  m_rows->setContentsMargins(s.wi(30), 0, s.wi(30), 0);
+  m_rows->setSpacing(s.hi(4));
   if (m_lists.empty()) m_rows->addSpacing(s.hi(30));
   m_rows->addWidget(buildAdd());
   std::vector<QWidget *> rows;
@@ -147,6 +150,9 @@ void TvSettingPage::rebuild() {
   }
   m_rows->addSpacing(s.hi(10));
   m_rows->addStretch(1);
+  // At once rather than when the layout gets round to it: focus cannot go to a hidden widget.
+  for (int i = 0; i < m_rows->count(); ++i)
+    if (QWidget *w = m_rows->itemAt(i)->widget()) w->setVisible(true);
   // Focus stays on the same row, or the one above a deleted last row, or the add button.
   QWidget *restore = m_addButton;
   if (focusedRow >= 0 && !rows.empty()) restore = rows[std::min(static_cast<size_t>(focusedRow), rows.size() - 1)];
@@ -287,14 +293,9 @@ void TvSettingPage::showMenu(int index, const MyChannelList &record) {
     rebuild();
   });
   m_menu = dialog;
-  navigator->showOverlay(dialog, {});
-  auto escape = [this](int key) {
-    if (key != Qt::Key_Escape || !m_menu) return KeyResult::Ignored;
-    Navigator::of(this)->closeOverlay(m_menu);
-    return KeyResult::Handled;
-  };
-  new FocusKeyboardListener(rename, escape);
-  new FocusKeyboardListener(remove, escape);
+  navigator->showOverlay(dialog, {});  // Escape or a click outside closes it
+  arrowsMoveFocus(dialog, rename);
+  arrowsMoveFocus(dialog, remove);
 }
 
 void TvSettingPage::changeChannelList(const MyChannelList &record) {

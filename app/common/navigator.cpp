@@ -1,6 +1,8 @@
 #include "common/navigator.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -54,6 +56,11 @@ class Navigator::Barrier : public QWidget {
     if (m_dismissible && content && !content->geometry().contains(event->position().toPoint()))
       m_navigator->closeOverlay(content);
   }
+  // Keys the content leaves alone end here rather than at the page below.
+  void keyPressEvent(QKeyEvent *event) override {
+    if (event->key() == Qt::Key_Escape && m_dismissible && content) m_navigator->closeOverlay(content);
+    event->accept();
+  }
 
  private:
   Navigator *m_navigator;
@@ -99,9 +106,10 @@ void Navigator::pop(const QVariant &result) {
   showTop();
   if (entry.page) {
     m_stack->removeWidget(entry.page);
+    entry.page->hide();
     entry.page->deleteLater();
   }
-  if (m_pages.back().focus) m_pages.back().focus->setFocus();
+  showTopOverlays(m_pages.back().focus);
   if (entry.onResult) entry.onResult(result);
 }
 
@@ -115,7 +123,29 @@ void Navigator::showTop() {
   QWidget *top = topPage();
   if (!top) return;
   m_stack->setCurrentWidget(top);
-  if (m_overlays.empty() && !top->isAncestorOf(focusWidget())) top->setFocus();
+  showTopOverlays(nullptr);
+}
+
+void Navigator::showTopOverlays(QWidget *focus) {
+  QWidget *top = topPage();
+  QWidget *focusTarget = nullptr;
+  for (const Overlay &overlay : m_overlays) {
+    if (!overlay.barrier) continue;
+    const bool onTop = overlay.page == top;
+    overlay.barrier->setVisible(onTop);
+    if (!onTop) continue;
+    overlay.barrier->raise();
+    focusTarget = overlay.content;
+  }
+  if (focusTarget) {
+    if (!focusTarget->isAncestorOf(QApplication::focusWidget())) focusTarget->setFocus();
+  } else if (focus) {
+    focus->setFocus();
+  } else if (top) {
+    // A page shown anew starts at its own first control, not where Qt moved the focus when the
+    // page below was hidden.
+    top->setFocus();
+  }
 }
 
 QWidget *Navigator::showOverlay(QWidget *content, const OverlayOptions &options, ResultHandler onClosed) {
@@ -123,7 +153,7 @@ QWidget *Navigator::showOverlay(QWidget *content, const OverlayOptions &options,
   barrier->content = content;
   barrier->setProperty("centred", options.centred);
   content->setParent(barrier);
-  m_overlays.push_back({barrier, content, std::move(onClosed), focusWidget(), options.fadeMs});
+  m_overlays.push_back({topPage(), barrier, content, std::move(onClosed), focusWidget(), options.fadeMs});
   layoutOverlay(m_overlays.back());
   if (options.fadeMs > 0) fade(barrier, 1.0, options.fadeMs);
   barrier->show();

@@ -41,7 +41,9 @@ class Navigator : public QWidget {
     bool centred = true;  // centre the content at its size hint; otherwise it fills the overlay
     int fadeMs = 0;       // fades in when shown and out when closed; 0: appears and goes at once
   };
-  // Shows `content` over everything on a barrier; `onClosed` gets the result when it closes.
+  // Shows `content` over the top page on a barrier; `onClosed` gets the result when it closes.
+  // The overlay belongs to that page: a page pushed over it covers it (and takes the focus), and
+  // it comes back, with the focus, when that page pops. Escape closes a dismissible overlay.
   QWidget *showOverlay(QWidget *content, const OverlayOptions &options, ResultHandler onClosed = {});
   // Closes the overlay that holds `content` (or `content` itself being an overlay).
   void closeOverlay(QWidget *content, const QVariant &result = {});
@@ -58,6 +60,7 @@ class Navigator : public QWidget {
     QPointer<QWidget> focus;  // what had focus when the page was covered
   };
   struct Overlay {
+    QPointer<QWidget> page;  // the page it was shown over
     QPointer<QWidget> barrier;
     QPointer<QWidget> content;
     ResultHandler onClosed;
@@ -67,6 +70,9 @@ class Navigator : public QWidget {
   class Barrier;
 
   void showTop();
+  // Shows the overlays of the top page and hides the others; the focus goes to the topmost one
+  // shown, else into the page. `focus` is the page's own focus to give back when no overlay is on it.
+  void showTopOverlays(QWidget *focus);
   void layoutOverlay(const Overlay &overlay);
 
   QStackedLayout *m_stack;

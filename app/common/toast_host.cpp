@@ -30,7 +30,10 @@ ToastHost::ToastHost(QWidget *root)
     if (m_opacity->opacity() <= 0.0) m_label->hide();
   });
   m_hideTimer.setSingleShot(true);
-  connect(&m_hideTimer, &QTimer::timeout, this, [this] { fade(0.0); });
+  connect(&m_hideTimer, &QTimer::timeout, this, [this] {
+    if (m_waiting.isEmpty()) return fade(0.0);
+    display(m_waiting.takeFirst());
+  });
   root->installEventFilter(this);
   setGeometry(root->rect());
   g_current = this;
@@ -43,6 +46,18 @@ ToastHost::~ToastHost() {
 ToastHost *ToastHost::current() { return g_current; }
 
 void ToastHost::show(const QString &message) {
+  Q_EMIT requested(message);
+  if (m_sameTurn) {
+    m_waiting.append(message);
+    return;
+  }
+  m_waiting.clear();
+  m_sameTurn = true;
+  QTimer::singleShot(0, this, [this] { m_sameTurn = false; });
+  display(message);
+}
+
+void ToastHost::display(const QString &message) {
   m_label->setText(message);
   m_label->setMaximumWidth(std::max(200, width() * 2 / 3));
   m_label->adjustSize();

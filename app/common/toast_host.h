@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 class QGraphicsOpacityEffect;
@@ -10,7 +11,9 @@ class QPropertyAnimation;
 namespace kestrel {
 
 // Shows short messages centred over the window: white 15-point text on black at 87 %, corners
-// of radius 10, 2.3 s on screen with 250 ms fades. A new message replaces the one showing.
+// of radius 10, 2.3 s on screen with 250 ms fades. A new message replaces the one showing, except
+// in the turn of the event loop that showed it: messages given together (a file that is no
+// playlist, then the parse that found no channels in it) are shown one after the other.
 class ToastHost : public QWidget {
   Q_OBJECT
  public:
@@ -28,6 +31,9 @@ class ToastHost : public QWidget {
   static constexpr int kFadeMs = 250;
 
  Q_SIGNALS:
+  // Every message asked for, in order, when it is asked for.
+  void requested(const QString &message);
+  // A message as it appears on screen.
   void shown(const QString &message);
 
  protected:
@@ -36,11 +42,14 @@ class ToastHost : public QWidget {
  private:
   void place();
   void fade(double to);
+  void display(const QString &message);
 
   QLabel *m_label;
   QGraphicsOpacityEffect *m_opacity;
   QPropertyAnimation *m_animation;
   QTimer m_hideTimer;
+  bool m_sameTurn = false;  // the message showing was shown in this turn of the event loop
+  QStringList m_waiting;    // given in that turn, shown after it
 };
 
 }  // namespace kestrel

@@ -55,10 +55,8 @@ bool FocusKeyboardListener::longPress() const {
 
 bool FocusKeyboardListener::eventFilter(QObject *, QEvent *event) {
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
-  const auto *key = static_cast<QKeyEvent *>(event);
-  // X11 sends a held key as release/press pairs; only the presses are repeats of a held key.
-  if (event->type() == QEvent::KeyRelease && key->isAutoRepeat()) return key->key() == kSelectKey;
-  return handleKey(*key) == KeyResult::Handled;
+  // The app's key model delivers a held key as presses and one release (platform/key_model.h).
+  return handleKey(*static_cast<QKeyEvent *>(event)) == KeyResult::Handled;
 }
 
 }  // namespace kestrel

@@ -1,6 +1,7 @@
 #include "controls/title_bar.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -8,6 +9,7 @@
 #include "common/app_navigator.h"
 #include "common/design_scaler.h"
 #include "common/navigator.h"
+#include "common/theme.h"
 #include "controls/icons.h"
 #include "platform/window_manager.h"
 #include "providers/title_bar_state_model.h"
@@ -44,8 +46,24 @@ TitleBar::TitleBar(TitleBarConfig config, QWidget *parent)
     connect(wm, &WindowManager::leftFullScreen, this, [] { TitleBarStateModel::instance().setIsFullScreen(false); });
   }
   connect(&DesignScaler::current(), &DesignScaler::changed, this, &TitleBar::relayout);
+  // Escape on a page with a back arrow goes back, as the arrow does.
+  if (m_config.showBackButton && parent) parent->installEventFilter(this);
   relayout();
   refresh();
+}
+
+bool TitleBar::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent *>(event)->key();
+  if (watched == parent() && key == Qt::Key_Escape) {
+    leavePage();
+    return true;
+  }
+  if (auto *button = qobject_cast<QToolButton *>(watched); button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    button->click();
+    return true;
+  }
+  return false;
 }
 
 void TitleBar::setTitleText(const QString &text) {
@@ -57,10 +75,14 @@ QToolButton *TitleBar::addButton(const char *name, std::function<void()> action)
   auto *button = new QToolButton(this);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoRaise(true);
-  button->setFocusPolicy(Qt::NoFocus);  // remote keys stay with the page
-  button->setStyleSheet(
-      QStringLiteral("QToolButton { border: none; background: transparent; }"
-                     "QToolButton:hover { background: rgba(255,255,255,40); }"));
+  // Reached by the arrows from the page below (Up from its first control) but never taken by a
+  // click, so that remote keys stay with the page after a click on the bar.
+  button->setFocusPolicy(Qt::TabFocus);
+  button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
+                                       "QToolButton:hover { background: rgba(255,255,255,40); }"
+                                       "QToolButton:focus { background: %1; }")
+                            .arg(QColor(theme::kShade100).name()));
+  button->installEventFilter(this);  // Enter and Return press it, as Space and Select do
   connect(button, &QToolButton::clicked, this, std::move(action));
   m_layout->addWidget(button);
   return button;

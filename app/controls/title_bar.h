@@ -28,6 +28,7 @@ class TitleBar : public QWidget {
   void setTitleText(const QString &text);
 
  protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
 

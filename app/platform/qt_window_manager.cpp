@@ -13,6 +13,10 @@ constexpr int kResizeBorder = 6;  // pixels at each edge that start a resize
 
 QtWindowManager::QtWindowManager(QWidget *window) : m_window(window) {
   m_wasFullScreen = window->isFullScreen();
+  // The transparent background decides the native window's format, so it is set before the
+  // window exists: set later, the next change of a window flag (always-on-top) would create the
+  // window again in another format, and it would no longer be drawn.
+  window->setAttribute(Qt::WA_TranslucentBackground);
   window->installEventFilter(this);
   qApp->installEventFilter(this);  // pointer events reach child widgets, not the window
 }
@@ -32,7 +36,6 @@ void QtWindowManager::showWithStartOptions() {
     w->move(frame.topLeft());
   }
   setFlag(Qt::WindowStaysOnTopHint, false);
-  w->setAttribute(Qt::WA_TranslucentBackground);
   w->setWindowTitle(QStringLiteral("Kestrel"));
   w->show();
   w->raise();
@@ -79,9 +82,16 @@ void QtWindowManager::startDragging() {
 void QtWindowManager::setFlag(Qt::WindowType flag, bool on) {
   QWidget *w = m_window;
   if (!w || w->windowFlags().testFlag(flag) == on) return;
-  const bool visible = w->isVisible();
-  w->setWindowFlag(flag, on);  // hides a shown window; show it again as it was
-  if (visible) w->show();
+  const Qt::WindowFlags flags = w->windowFlags().setFlag(flag, on);
+  QWindow *native = w->windowHandle();
+  if (!native || !w->isVisible()) {
+    w->setWindowFlags(flags);
+    return;
+  }
+  // A shown window is changed in place: QWidget::setWindowFlags would create the native window
+  // again, hidden, and the new one would come back without the keyboard focus.
+  w->overrideWindowFlags(flags);
+  native->setFlags(flags);
 }
 
 Qt::Edges QtWindowManager::edgesAt(const QPoint &globalPos) const {

@@ -1,6 +1,7 @@
 #include "setting/settings_page.h"
 
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include "common/design_scaler.h"
@@ -20,7 +21,6 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent), localizations(App
   setObjectName(QStringLiteral("settingsPage"));
   theme::fillBackground(this, theme::kSettingsBackground);
 
-  const DesignScaler &s = DesignScaler::current();
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -29,12 +29,21 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent), localizations(App
   auto *scroll = new QScrollArea(this);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
+  scroll->setFocusPolicy(Qt::NoFocus);  // the rows take the keys
   scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto *list = new QWidget(scroll);
   auto *rows = new QVBoxLayout(list);
-  rows->setContentsMargins(s.wi(30), 0, s.wi(30), 0);
   rows->setSpacing(0);
-  rows->addSpacing(s.hi(10));
+  auto *top = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  rows->addSpacerItem(top);
+  auto scale = [rows, top] {
+    const DesignScaler &s = DesignScaler::current();
+    rows->setContentsMargins(s.wi(30), 0, s.wi(30), 0);
+    top->changeSize(0, s.hi(10), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    rows->invalidate();
+  };
+  scale();
+  connect(&DesignScaler::current(), &DesignScaler::changed, this, scale);
   auto *privacy = new SettingCell(
       qs(localizations->privacyLabel()), [this] { openPrivacyPage(); }, list);
   privacy->setObjectName(QStringLiteral("privacyCell"));

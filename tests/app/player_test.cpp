@@ -57,7 +57,7 @@ class PlayerTest : public ::testing::Test {
     navigator = new Navigator(&root);
     navigator->resize(1280, 764);
     auto *toasts = new ToastHost(&root);
-    QObject::connect(toasts, &ToastHost::shown, [this](const QString &m) { shown.push_back(m); });
+    QObject::connect(toasts, &ToastHost::requested, [this](const QString &m) { shown.push_back(m); });
     root.show();
   }
 
@@ -156,8 +156,9 @@ TEST_F(PlayerTest, StoredPositionsOutsideTheGroupsStartAtTheBeginning) {
   }
 }
 
-// With nothing to play the player says "error" and offers the playlists, as from the menu.
-TEST_F(PlayerTest, NothingToPlayShowsErrorAndOpensThePlaylists) {
+// With nothing to play the player says "error" and gives its place to the playlists page as the
+// home screen: no back arrow to a black player.
+TEST_F(PlayerTest, NothingToPlayShowsErrorAndPutsThePlaylistsInItsPlace) {
   struct Case {
     const char *name;
     std::optional<std::string> stored;  // under the groups key; nullopt: absent
@@ -173,31 +174,20 @@ TEST_F(PlayerTest, NothingToPlayShowsErrorAndOpensThePlaylists) {
       store->setString(kGroups, *c.stored);
     else
       store->remove(kGroups);
-    auto *player = new TvPlayer;
+    const int depth = navigator->depth();
+    QPointer<TvPlayer> player = new TvPlayer;
     navigator->push(player);
     ASSERT_TRUE(waitUntil([this] { return qobject_cast<TvSettingPage *>(navigator->topPage()) != nullptr; }, kWaitMs))
         << c.name;
-    EXPECT_EQ(static_cast<TvSettingPage *>(navigator->topPage())->openedFrom(), QStringLiteral("menu")) << c.name;
+    auto *page = static_cast<TvSettingPage *>(navigator->topPage());
+    EXPECT_EQ(page->openedFrom(), QStringLiteral("home")) << c.name;
+    EXPECT_EQ(navigator->depth(), depth + 1) << c.name << ": the page replaced the player";
     EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("error")}) << c.name;
-    EXPECT_FALSE(player->isReady()) << c.name;
-    navigator->pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(player.isNull()) << c.name;
     navigator->pop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-}
-
-TEST_F(PlayerTest, APlaylistChosenAfterNothingToPlayStartsWithoutTheBanner) {
-  store->remove(kGroups);
-  auto *player = new TvPlayer;
-  navigator->push(player);
-  ASSERT_TRUE(waitUntil([this] { return qobject_cast<TvSettingPage *>(navigator->topPage()) != nullptr; }, kWaitMs));
-  const std::string nowhere = "http://127.0.0.1:" + std::to_string(StreamServer::refusedPort()) + "/x";
-  storeGroups({{{nowhere}}});
-  eventBus().publish(ChannelListsChangedEvent{});
-  navigator->pop();
-  ASSERT_TRUE(waitUntil([player] { return player->isReady(); }, kWaitMs));
-  EXPECT_EQ(player->channelNameText(), QStringLiteral("0.0"));
-  EXPECT_FALSE(player->showChannelName());
 }
 
 TEST_F(PlayerTest, UpAndDownWalkEveryChannelAndWrap) {

@@ -31,7 +31,7 @@ class SourcesTest : public ::testing::Test {
     root.resize(800, 600);
     toasts = new ToastHost(&root);
     new LoadingIndicator(&root);
-    QObject::connect(toasts, &ToastHost::shown, [this](const QString &m) { shown.push_back(m); });
+    QObject::connect(toasts, &ToastHost::requested, [this](const QString &m) { shown.push_back(m); });
   }
 
   std::string fetchQuietly(const QString &url) {

@@ -54,7 +54,7 @@ class PlaylistsPageTest : public ::testing::Test {
     navigator->resize(1280, 764);
     toasts = new ToastHost(&root);
     new LoadingIndicator(&root);
-    QObject::connect(toasts, &ToastHost::shown, [this](const QString &m) { shown.push_back(m); });
+    QObject::connect(toasts, &ToastHost::requested, [this](const QString &m) { shown.push_back(m); });
     bottom = new QWidget;
     bottom->setObjectName(QStringLiteral("player"));
     navigator->push(bottom);

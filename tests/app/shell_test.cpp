@@ -182,13 +182,35 @@ TEST(ToastHost, ShowsAMessageForItsTimeThenFades) {
   root.resize(1280, 764);
   ToastHost host(&root);
   root.show();
+  QStringList shown;
+  QObject::connect(&host, &ToastHost::shown, [&](const QString &m) { shown << m; });
   showToast(QStringLiteral("Network Error"));
   EXPECT_EQ(host.message(), QStringLiteral("Network Error"));
-  showToast(QStringLiteral("error"));  // replaces the one showing
+  QCoreApplication::processEvents();
+  showToast(QStringLiteral("error"));  // a later turn: replaces the one showing
   EXPECT_EQ(host.message(), QStringLiteral("error"));
   QTest::qWait(1000);
   EXPECT_TRUE(host.isShowing());
   EXPECT_TRUE(waitUntil([&] { return !host.isShowing(); }, 5000));
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("Network Error"), QStringLiteral("error")}));
+}
+
+// Messages given in one turn (a file that is no playlist, then no channels in it) are each seen.
+TEST(ToastHost, MessagesGivenTogetherAreShownOneAfterTheOther) {
+  QWidget root;
+  root.resize(1280, 764);
+  ToastHost host(&root);
+  root.show();
+  QStringList shown;
+  QObject::connect(&host, &ToastHost::shown, [&](const QString &m) { shown << m; });
+  showToast(QStringLiteral("File Content Error"));
+  showToast(QStringLiteral("Get Channels Faild"));
+  EXPECT_EQ(host.message(), QStringLiteral("File Content Error"));
+  QTest::qWait(1000);
+  EXPECT_EQ(host.message(), QStringLiteral("File Content Error")) << "not replaced";
+  ASSERT_TRUE(waitUntil([&] { return host.message() == QStringLiteral("Get Channels Faild"); }, 5000));
+  EXPECT_TRUE(waitUntil([&] { return !host.isShowing(); }, 5000));
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("File Content Error"), QStringLiteral("Get Channels Faild")}));
 }
 
 TEST(LoadingIndicator, SpinsWithoutBlockingInput) {
