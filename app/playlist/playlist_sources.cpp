@@ -38,7 +38,8 @@ void fetch(const QString &address, std::function<void(std::string)> done) {
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   request.setMaximumRedirectsAllowed(5);
   QNetworkReply *reply = client->get(request);
-  // The body is taken as it arrives, so that the reply's own buffer never holds more than a piece.
+  // The body is taken as it arrives, and the reply buffers no more than a piece of it.
+  reply->setReadBufferSize(1024 * 1024);
   auto body = std::make_shared<QByteArray>();
   auto tooLong = std::make_shared<bool>(false);
   auto take = [reply, body, tooLong] {

@@ -127,8 +127,11 @@ TEST_F(SourcesTest, BodiesBeyond64MiBAreANetworkError) {
   ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 60000));
   EXPECT_EQ(*result, "");
   EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("Network Error")});
-  EXPECT_GE(server.endlessBytesSent(), 64 * 1024 * 1024);
-  EXPECT_LT(server.endlessBytesSent(), 80 * 1024 * 1024) << "the download stopped near the limit";
+  const qint64 sent = server.endlessBytesSent();
+  EXPECT_GE(sent, 64 * 1024 * 1024);
+  EXPECT_LT(sent, 128 * 1024 * 1024) << "no more than the limit and what the sockets hold";
+  QTest::qWait(500);
+  EXPECT_LE(server.endlessBytesSent(), sent + 4 * 1024 * 1024) << "the connection was closed";
 
   const QByteArray line = "Channel,http://127.0.0.1/ab.ts\n\n";  // 32 bytes
   server.serveBody(QStringLiteral("/limit.m3u"), line.repeated(64 * 1024 * 1024 / 32));
