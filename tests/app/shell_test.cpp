@@ -177,13 +177,20 @@ TEST(Navigator, AFadingOverlayAppearsAndGoesGradually) {
   EXPECT_TRUE(waitUntil([&] { return barrier.isNull(); }, 5000));
 }
 
-TEST(ToastHost, ShowsAMessageForItsTimeThenFades) {
+class ToastHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root.resize(1280, 764);
+    root.show();
+    QObject::connect(&host, &ToastHost::shown, [this](const QString &m) { shown << m; });
+  }
+
   QWidget root;
-  root.resize(1280, 764);
-  ToastHost host(&root);
-  root.show();
-  QStringList shown;
-  QObject::connect(&host, &ToastHost::shown, [&](const QString &m) { shown << m; });
+  ToastHost host{&root};
+  QStringList shown;  // as they appeared
+};
+
+TEST_F(ToastHostTest, ShowsAMessageForItsTimeThenFades) {
   showToast(QStringLiteral("Network Error"));
   EXPECT_EQ(host.message(), QStringLiteral("Network Error"));
   QCoreApplication::processEvents();
@@ -196,13 +203,7 @@ TEST(ToastHost, ShowsAMessageForItsTimeThenFades) {
 }
 
 // Messages given in one turn (a file that is no playlist, then no channels in it) are each seen.
-TEST(ToastHost, MessagesGivenTogetherAreShownOneAfterTheOther) {
-  QWidget root;
-  root.resize(1280, 764);
-  ToastHost host(&root);
-  root.show();
-  QStringList shown;
-  QObject::connect(&host, &ToastHost::shown, [&](const QString &m) { shown << m; });
+TEST_F(ToastHostTest, MessagesGivenTogetherAreShownOneAfterTheOther) {
   showToast(QStringLiteral("File Content Error"));
   showToast(QStringLiteral("Get Channels Faild"));
   EXPECT_EQ(host.message(), QStringLiteral("File Content Error"));
