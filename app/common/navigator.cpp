@@ -94,9 +94,18 @@ void Navigator::replace(QWidget *page) {
   m_stack->addWidget(page);
   showTop();
   if (old) {
+    dropOverlaysOf(old);
     m_stack->removeWidget(old);
     old->deleteLater();
   }
+}
+
+void Navigator::dropOverlaysOf(QWidget *page) {
+  std::erase_if(m_overlays, [page](const Overlay &overlay) {
+    if (overlay.page != page) return false;
+    if (overlay.barrier) overlay.barrier->deleteLater();
+    return true;
+  });
 }
 
 void Navigator::pop(const QVariant &result) {
@@ -105,6 +114,7 @@ void Navigator::pop(const QVariant &result) {
   m_pages.pop_back();
   showTop();
   if (entry.page) {
+    dropOverlaysOf(entry.page);
     m_stack->removeWidget(entry.page);
     entry.page->hide();
     entry.page->deleteLater();

@@ -73,6 +73,8 @@ class Navigator : public QWidget {
   // Shows the overlays of the top page and hides the others; the focus goes to the topmost one
   // shown, else into the page. `focus` is the page's own focus to give back when no overlay is on it.
   void showTopOverlays(QWidget *focus);
+  // Forgets the overlays of a page that leaves the stack; they go with it.
+  void dropOverlaysOf(QWidget *page);
   void layoutOverlay(const Overlay &overlay);
 
   QStackedLayout *m_stack;

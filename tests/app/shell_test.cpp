@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -153,6 +155,43 @@ TEST(Navigator, OverlaysCloseOnABarrierClickWhenDismissible) {
   EXPECT_EQ(navigator.overlayCount(), 1);
   navigator.closeOverlay(sticky);
   EXPECT_EQ(navigator.overlayCount(), 0);
+}
+
+// An overlay belongs to the page it was shown over: a page pushed on top covers it and takes the
+// focus; back on its page it shows again with the focus; Escape closes it; it leaves with its page.
+TEST(Navigator, OverlaysBelongToTheirPage) {
+  QWidget window;
+  auto *navigator = new Navigator(&window);
+  navigator->resize(640, 360);
+  auto *list = new QPushButton(QStringLiteral("row"));
+  navigator->push(list);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  auto *dialog = new QPushButton(QStringLiteral("Rename"));
+  int closed = 0;
+  QWidget *barrier = navigator->showOverlay(dialog, {}, [&](const QVariant &) { ++closed; });
+  EXPECT_TRUE(dialog->hasFocus());
+
+  auto *field = new QLineEdit;
+  auto *page = new QWidget;
+  (new QVBoxLayout(page))->addWidget(field);
+  page->setFocusProxy(field);
+  navigator->push(page);
+  EXPECT_FALSE(barrier->isVisible()) << "covered by the page on top";
+  EXPECT_TRUE(field->hasFocus()) << "the page on top takes the focus";
+
+  navigator->pop();
+  EXPECT_TRUE(barrier->isVisible());
+  EXPECT_TRUE(dialog->hasFocus()) << "back on its page, the overlay has the focus again";
+  QTest::keyClick(dialog, Qt::Key_Escape);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(navigator->overlayCount(), 0);
+  EXPECT_TRUE(list->hasFocus());
+
+  navigator->showOverlay(new QPushButton(QStringLiteral("again")), {});
+  navigator->replace(new QWidget);
+  EXPECT_EQ(navigator->overlayCount(), 0) << "gone with its page";
 }
 
 TEST(Navigator, AFadingOverlayAppearsAndGoesGradually) {
