@@ -39,6 +39,9 @@ endforeach()
 kestrel_require_form(KESTREL_VERSION "^[0-9]+\\.[0-9]+\\.[0-9]+(\\+[0-9A-Za-z.]*)?$"
                      "a version such as 1.30.1+1301")
 
+# Not a setting: the desktop's name for the app (desktop entry, metainfo, icon, window).
+set(KESTREL_APP_ID "com.tarnwick.kestrel")
+
 set(KESTREL_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/build_settings.h.in"
                "${KESTREL_GENERATED_DIR}/kestrel/build_settings.h" @ONLY)
