@@ -39,11 +39,16 @@ void MyApp::chooseLanguage() {
   AppLocalizations::install(delegate.load(chosen));
   const bool chinese = chosen.language == "zh";
   QLocale::setDefault(chinese ? QLocale(QLocale::Chinese, QLocale::China) : QLocale(QLocale::English));
-  // Qt's own standard dialogs speak the same language.
+  // Qt's own standard dialogs speak the same language: their texts as installed with the app,
+  // else Qt's own (a build run from its folder).
   static QTranslator *qtTexts = nullptr;
   if (chinese && !qtTexts) {
     qtTexts = new QTranslator(qApp);
-    if (qtTexts->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    const QString catalogue = QStringLiteral("qtbase_zh_CN");
+    const QString installed =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/" KESTREL_TRANSLATIONS_FROM_BINARY);
+    if (qtTexts->load(catalogue, installed) ||
+        qtTexts->load(catalogue, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
       QCoreApplication::installTranslator(qtTexts);
   }
 }
