@@ -34,13 +34,15 @@ void traceFocus() {
 
 }  // namespace
 
-StartResult startApp(QWidget &window) {
+StartResult startApp(QWidget &window, const StartOptions &options) {
   theme::apply(*qApp);
   KeyModel::install(*qApp);
   traceFocus();
   // Opening the store and reading what the player starts with take long with a big playlist;
-  // both go on on a worker thread while libmpv loads.
-  openSharedPreferences([](const std::shared_ptr<PreferenceStore> &) {}, &groups_loader::readAheadForStart);
+  // both go on on a worker thread while libmpv loads. A playlist file to open replaces the
+  // groups in use before the player starts, so they are not read ahead then.
+  openSharedPreferences([](const std::shared_ptr<PreferenceStore> &) {},
+                        options.playlistFile.isEmpty() ? ReadAhead(&groups_loader::readAheadForStart) : ReadAhead());
   if (!mpv::load()) {
     std::fputs(
         "\n*******************************************************\n"
@@ -58,7 +60,7 @@ StartResult startApp(QWidget &window) {
 
   window.winId();  // the native window the root draws into
   if (!window.windowHandle()) return StartResult::NoView;
-  auto *root = new MyApp;
+  auto *root = new MyApp(nullptr, options.playlistFile);
   auto *layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(root);

@@ -1,14 +1,21 @@
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 namespace kestrel {
 
 enum class StartResult { Started, MissingDependencies, NoView };
 
+// What the host was asked for on its command line.
+struct StartOptions {
+  QString playlistFile;  // a playlist file to add (or find among the saved ones) and play; "" for none
+};
+
 // Starts the application inside `window`, the host's hidden top-level window: checks that the
 // media engine can be created, takes the window over through the window manager, keeps the
 // display awake and builds the root. The window is shown once its first frame is ready.
-StartResult startApp(QWidget &window);
+StartResult startApp(QWidget &window, const StartOptions &options = {});
 
 }  // namespace kestrel

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <utility>
 
 #include "atv/tv_player.h"
 #include "atv/tv_setting_page.h"
@@ -20,7 +21,8 @@
 
 namespace kestrel {
 
-MyApp::MyApp(QWidget *parent) : QWidget(parent), m_scaler(std::make_unique<DesignScaler>()) {
+MyApp::MyApp(QWidget *parent, const QString &playlistFile)
+    : QWidget(parent), m_scaler(std::make_unique<DesignScaler>()), m_playlistFile(playlistFile) {
   setObjectName(QStringLiteral("myApp"));
   setFocusPolicy(Qt::NoFocus);
   chooseLanguage();
@@ -37,11 +39,16 @@ void MyApp::chooseLanguage() {
   AppLocalizations::install(delegate.load(chosen));
   const bool chinese = chosen.language == "zh";
   QLocale::setDefault(chinese ? QLocale(QLocale::Chinese, QLocale::China) : QLocale(QLocale::English));
-  // Qt's own standard dialogs speak the same language.
+  // Qt's own standard dialogs speak the same language: their texts as installed with the app,
+  // else Qt's own (a build run from its folder).
   static QTranslator *qtTexts = nullptr;
   if (chinese && !qtTexts) {
     qtTexts = new QTranslator(qApp);
-    if (qtTexts->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    const QString catalogue = QStringLiteral("qtbase_zh_CN");
+    const QString installed =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/" KESTREL_TRANSLATIONS_FROM_BINARY);
+    if (qtTexts->load(catalogue, installed) ||
+        qtTexts->load(catalogue, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
       QCoreApplication::installTranslator(qtTexts);
   }
 }
@@ -71,13 +78,26 @@ void MyApp::build() {
 
   m_navigator = new Navigator(this);
   m_navigator->setGeometry(rect());
-  if (m_tvState == 1)
+  // With a file to open, the playlists page comes first even when the player is the home screen:
+  // the player then starts on the playlist that the page switches to.
+  if (m_tvState == 1 && m_playlistFile.isEmpty()) {
     m_navigator->push(new TvPlayer);
-  else
-    m_navigator->push(new TvSettingPage(QStringLiteral("home")));
+  } else {
+    auto *page = new TvSettingPage(QStringLiteral("home"));
+    m_navigator->push(page);
+    if (!m_playlistFile.isEmpty()) openPlaylistFile(page);
+  }
   m_loading = new LoadingIndicator(this);
   m_toasts = new ToastHost(this);
   m_navigator->show();
+}
+
+void MyApp::openPlaylistFile(TvSettingPage *page) {
+  connect(page, &TvSettingPage::playlistFileOpened, this, [this, page](bool opened) {
+    // The file could not be opened: the player stays the home screen, on the playlist it had.
+    if (!opened && m_tvState == 1 && m_navigator->topPage() == page) m_navigator->replace(new TvPlayer);
+  });
+  page->openPlaylistFile(std::exchange(m_playlistFile, {}));
 }
 
 void MyApp::resizeEvent(QResizeEvent *event) {

@@ -10,14 +10,15 @@ class LoadingIndicator;
 class Navigator;
 class PreferenceStore;
 class ToastHost;
+class TvSettingPage;
 
 // The application root: an empty box until the preference store is read, then the home screen
 // (the player once a playlist was chosen, else the playlists page) with the toast host and the
-// loading indicator over it.
+// loading indicator over it. A playlist file given at start is opened on the playlists page first.
 class MyApp : public QWidget {
   Q_OBJECT
  public:
-  explicit MyApp(QWidget *parent = nullptr);
+  explicit MyApp(QWidget *parent = nullptr, const QString &playlistFile = {});
   ~MyApp() override;
 
   bool isLoaded() const { return m_isLoaded; }
@@ -37,12 +38,14 @@ class MyApp : public QWidget {
   void initApp();
   void build();
   void chooseLanguage();
+  void openPlaylistFile(TvSettingPage *page);
 
   std::unique_ptr<DesignScaler> m_scaler;
   std::shared_ptr<PreferenceStore> m_store;
   bool m_isLoaded = false;
   long long m_tvState = 0;
   bool m_globalStarted = false;
+  QString m_playlistFile;  // opened once the store is read
   Navigator *m_navigator = nullptr;
   ToastHost *m_toasts = nullptr;
   LoadingIndicator *m_loading = nullptr;

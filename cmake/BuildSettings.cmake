@@ -12,6 +12,7 @@ set(KESTREL_PRODUCT_URL "https://www.tarnwick.com/kestrel/" CACHE STRING "Produc
 set(KESTREL_ABOUT_TAGLINE "Live TV from your own playlists" CACHE STRING "About dialog tagline, without the closing full stop")
 set(KESTREL_ABOUT_ADDRESS "www.tarnwick.com" CACHE STRING "About dialog web address, without the closing full stop")
 set(KESTREL_VERSION "1.30.1+1301" CACHE STRING "Product version text; the build number follows the '+'")
+set(KESTREL_RELEASE_DATE "2026-12-16" CACHE STRING "Release date of KESTREL_VERSION (YYYY-MM-DD), for the AppStream metainfo")
 
 function(kestrel_require_form name regex description)
   if(NOT "${${name}}" MATCHES "${regex}")
@@ -38,6 +39,11 @@ foreach(text KESTREL_ABOUT_TAGLINE KESTREL_ABOUT_ADDRESS)
 endforeach()
 kestrel_require_form(KESTREL_VERSION "^[0-9]+\\.[0-9]+\\.[0-9]+(\\+[0-9A-Za-z.]*)?$"
                      "a version such as 1.30.1+1301")
+kestrel_require_form(KESTREL_RELEASE_DATE "^20[0-9][0-9]-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])$"
+                     "a date such as 2026-12-16")
+
+# Not a setting: the desktop's name for the app (desktop entry, metainfo, icon, window).
+set(KESTREL_APP_ID "com.tarnwick.kestrel")
 
 set(KESTREL_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/build_settings.h.in"

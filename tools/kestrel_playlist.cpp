@@ -13,6 +13,8 @@
 #include <unistd.h>
 #endif
 
+#include <kestrel/build_settings.h>
+
 #include "l10n/app_localizations.h"
 #include "playlist/playlist_parser.h"
 #include "tool/cipher.h"
@@ -38,6 +40,7 @@ constexpr const char *kUsage =
     "  --lang en|zh                language of the group of channels without one\n"
     "                              (\"Undefined Group\" or its Chinese name); default en\n"
     "  --help                      show this text\n"
+    "  --version                   print the version\n"
     "\n"
     "Exit status: 0 on success, 1 when decrypt cannot decipher its input, 2 on a usage error or\n"
     "an unreadable file.\n";
@@ -122,6 +125,12 @@ int main(int argc, char **argv) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       writeOut(kUsage);
+      return 0;
+    }
+    if (arg == "--version") {
+      writeOut("kestrel-playlist ");
+      writeOut(kestrel::settings::kVersion);
+      writeOut("\n");
       return 0;
     }
     if (arg == "--lang") {

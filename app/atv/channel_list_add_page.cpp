@@ -1,5 +1,6 @@
 #include "atv/channel_list_add_page.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +13,6 @@
 #include "common/theme.h"
 #include "controls/title_bar.h"
 #include "models/my_channel_list_variant.h"
-#include "playlist/playlist_sources.h"
 #include "tool/toast.h"
 
 namespace kestrel {
@@ -87,16 +87,29 @@ void ChannelListAddPage::addFromFile() {
   m_adding = true;
   playlist_sources::pickFile(*localizations,
                              [self = QPointer<ChannelListAddPage>(this)](playlist_sources::PickedFile picked) {
-                               if (!self) return;
-                               self->m_content = std::move(picked.content);
-                               self->m_pickedPath = picked.path;
-                               if (self->m_content.empty() || !self->getChannels()) return self->finish(false);
-                               const std::optional<QString> copy = playlist_sources::savem3uFile(self->m_pickedPath);
-                               if (!copy)
-                                 return self->finish(false);  // the copy could not be written: nothing is saved
-                               self->finish(true);
-                               self->channelListAddFromFile(*copy);
+                               if (self) self->addPickedFile(std::move(picked));
                              });
+}
+
+void ChannelListAddPage::addFile(const QString &path) {
+  const QFileInfo file(path);
+  // "list.m3u" is named "list"; a file named by its extension alone (".m3u") keeps that name.
+  nameField()->setText(file.completeBaseName().trimmed().isEmpty() ? file.fileName() : file.completeBaseName());
+  if (m_adding) return;
+  m_adding = true;
+  if (!takeName()) return finish(false);
+  playlist_sources::PickedFile read = playlist_sources::readFile(path, *localizations);
+  if (read.unreadable) showToast(qs(localizations->errorMessage()));
+  addPickedFile(std::move(read));
+}
+
+void ChannelListAddPage::addPickedFile(playlist_sources::PickedFile picked) {
+  m_content = std::move(picked.content);
+  if (m_content.empty() || !getChannels()) return finish(false);
+  const std::optional<QString> copy = playlist_sources::savem3uFile(picked.path);
+  if (!copy) return finish(false);  // the copy could not be written: nothing is saved
+  finish(true);
+  channelListAddFromFile(*copy);
 }
 
 bool ChannelListAddPage::getChannels() {

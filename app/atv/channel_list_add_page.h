@@ -6,6 +6,7 @@
 
 #include "l10n/app_localizations.h"
 #include "playlist/playlist_parser.h"
+#include "playlist/playlist_sources.h"
 
 class QLineEdit;
 
@@ -26,6 +27,9 @@ class ChannelListAddPage : public QWidget {
 
   void addFromUrl();
   void addFromFile();
+  // addFromFile without the picker, for a file opened from the desktop: the name is the file's,
+  // and a file that cannot be read as text says "Error" instead of ending quietly.
+  void addFile(const QString &path);
 
  Q_SIGNALS:
   void addFinished(bool succeeded);
@@ -36,6 +40,7 @@ class ChannelListAddPage : public QWidget {
  private:
   bool takeName();
   bool getChannels();
+  void addPickedFile(playlist_sources::PickedFile picked);
   void channelListAddFromUrl(const QString &address);
   void channelListAddFromFile(const QString &path);
   void finish(bool succeeded);
@@ -45,7 +50,6 @@ class ChannelListAddPage : public QWidget {
   QString m_name;
   QString m_address;
   std::string m_content;
-  QString m_pickedPath;
   ParsedPlaylist m_groups;
   bool m_adding = false;  // further presses are ignored until the running add ends
   ListCell *m_nameCell;

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 #include "atv/channel_list_add_page.h"
 #include "atv/channel_list_edit_page.h"
@@ -121,11 +123,14 @@ void TvSettingPage::getMyChannelLists() {
   try {
     m_lists = channel_store::readMyChannelLists(*preferences);
   } catch (const std::exception &) {
-    return;  // stored playlists that cannot be read: the page stays as its bare background
+    // Stored playlists that cannot be read: the page stays as its bare background.
+    if (!m_fileToOpen.isEmpty()) Q_EMIT playlistFileOpened(false);
+    return;
   }
   m_started = true;
   rebuild();
   Q_EMIT started();
+  if (!m_fileToOpen.isEmpty()) openPlaylistFile(std::exchange(m_fileToOpen, {}));
 }
 
 void TvSettingPage::saveMyChannelLists() { channel_store::writeMyChannelLists(*preferences, m_lists); }
@@ -236,20 +241,54 @@ void TvSettingPage::keyPressEvent(QKeyEvent *event) {
   QWidget::keyPressEvent(event);
 }
 
-void TvSettingPage::openAddPage() {
-  if (!m_started) return;
+void TvSettingPage::openAddPage() { pushAddPage({}); }
+
+// The add page, whose new playlist is appended and stored, then handed to `then`; nothing but the
+// limit's message when 50 are saved.
+ChannelListAddPage *TvSettingPage::pushAddPage(std::function<void(const MyChannelList &added)> then) {
+  if (!m_started) return nullptr;
   if (static_cast<int>(m_lists.size()) >= kPlaylistLimit) {
     showToast(qs(localizations->playListLimit()));
-    return;
+    return nullptr;
   }
   Navigator *navigator = Navigator::of(this);
-  if (!navigator) return;
-  navigator->push(new ChannelListAddPage, [self = QPointer<TvSettingPage>(this)](const QVariant &result) {
+  if (!navigator) return nullptr;
+  auto *page = new ChannelListAddPage;
+  navigator->push(page, [self = QPointer<TvSettingPage>(this), then = std::move(then)](const QVariant &result) {
     if (!self || !result.canConvert<MyChannelList>()) return;
-    self->m_lists.push_back(result.value<MyChannelList>());
+    const MyChannelList added = result.value<MyChannelList>();
+    self->m_lists.push_back(added);
     self->saveMyChannelLists();
     self->rebuild();
+    if (then) then(added);
   });
+  return page;
+}
+
+void TvSettingPage::openPlaylistFile(const QString &path) {
+  if (!m_started) {
+    m_fileToOpen = path;
+    return;
+  }
+  const auto saved = std::find_if(m_lists.begin(), m_lists.end(), [&path](const MyChannelList &record) {
+    return record.from != kFromUrl && playlist_sources::sameBytes(qs(record.url.value_or(std::string())), path);
+  });
+  if (saved != m_lists.end()) return switchToOpenedFile(*saved);
+  ChannelListAddPage *add = pushAddPage([self = QPointer<TvSettingPage>(this)](const MyChannelList &added) {
+    if (self) self->switchToOpenedFile(added);
+  });
+  if (!add) return Q_EMIT playlistFileOpened(false);
+  connect(add, &ChannelListAddPage::addFinished, this, [this, add](bool added) {
+    if (added) return;  // the new playlist comes back through the add page's result
+    if (Navigator *navigator = Navigator::of(this)) navigator->popPage(add);
+    Q_EMIT playlistFileOpened(false);
+  });
+  add->addFile(path);
+}
+
+void TvSettingPage::switchToOpenedFile(const MyChannelList &record) {
+  connect(this, &TvSettingPage::switchFinished, this, &TvSettingPage::playlistFileOpened, Qt::SingleShotConnection);
+  changeChannelList(record);
 }
 
 // Rename and Delete for one row. The dialog closes after a saved rename or a delete, so it never

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ class QToolButton;
 
 namespace kestrel {
 
+class ChannelListAddPage;
 class PreferenceStore;
 class TitleBar;
 enum class KeyResult;
@@ -38,10 +40,14 @@ class TvSettingPage : public QWidget {
   void changeChannelList(const MyChannelList &record);
   void showMenu(int index, const MyChannelList &record);
   void openAddPage();
+  // A playlist file opened from the desktop: added through the add page as if picked there, then
+  // switched to. A file whose bytes a saved playlist already holds is switched to instead.
+  void openPlaylistFile(const QString &path);
 
  Q_SIGNALS:
   void started();
   void switchFinished(bool succeeded);
+  void playlistFileOpened(bool opened);  // whether the file's playlist is now the one in use
 
  protected:
   void keyPressEvent(QKeyEvent *event) override;
@@ -49,6 +55,8 @@ class TvSettingPage : public QWidget {
  private:
   void initAll();
   void getMyChannelLists();
+  ChannelListAddPage *pushAddPage(std::function<void(const MyChannelList &added)> then);
+  void switchToOpenedFile(const MyChannelList &record);
   void saveMyChannelLists();
   void rebuild();
   QWidget *buildAdd();
@@ -67,6 +75,7 @@ class TvSettingPage : public QWidget {
   std::vector<MyChannelList> m_lists;
   bool m_started = false;
   bool m_switching = false;  // a switch in progress ignores further ones
+  QString m_fileToOpen;      // a playlist file to open once the saved playlists are read
   QString m_currentAddress;
   std::string m_content;
   ParsedPlaylist m_currentGroups;

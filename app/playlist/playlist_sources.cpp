@@ -30,6 +30,43 @@ std::optional<QByteArray> readBytes(const QString &path) {
   return bytes;
 }
 
+// The messages of the file checks, taken when a check starts: a late answer of the picker speaks
+// the language of the page that asked.
+struct FileMessages {
+  explicit FileMessages(const AppLocalizations &texts)
+      : onlyM3uOrTxt(qs(texts.onlySupportM3uOrTxt())),
+        tooLarge(qs(texts.fileSizeTooLarge())),
+        contentNull(qs(texts.fileContentNull())),
+        contentError(qs(texts.fileContentError())) {}
+  QString onlyM3uOrTxt, tooLarge, contentNull, contentError;
+};
+
+PickedFile checkFile(const QString &path, const FileMessages &messages) {
+  PickedFile result;
+  result.path = path;
+  // Anywhere in the path, as typed: a folder named "m3u" lets any file through.
+  if (!path.contains(QStringLiteral("txt")) && !path.contains(QStringLiteral("m3u"))) {
+    showToast(messages.onlyM3uOrTxt);
+    return result;
+  }
+  if (QFileInfo(path).size() > kMaxFileBytes) {
+    showToast(messages.tooLarge);
+    return result;
+  }
+  const std::optional<QByteArray> bytes = readBytes(path);
+  if (!bytes || !utf8::isValid(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())))) {
+    result.unreadable = true;  // no message: the add from the picker ends quietly
+    return result;
+  }
+  result.content.assign(bytes->constData(), static_cast<size_t>(bytes->size()));
+  if (result.content.empty()) {
+    showToast(messages.contentNull);
+  } else if (result.content.find(',') == std::string::npos && result.content.find("://") == std::string::npos) {
+    showToast(messages.contentError);
+  }
+  return result;
+}
+
 }  // namespace
 
 void fetch(const QString &address, std::function<void(std::string)> done) {
@@ -78,36 +115,21 @@ void fetchWithMessages(const QString &address, const AppLocalizations &texts, st
 }
 
 void pickFile(const AppLocalizations &texts, std::function<void(PickedFile)> done) {
-  struct Messages {
-    QString onlyM3uOrTxt, tooLarge, contentNull, contentError;
-  } messages{qs(texts.onlySupportM3uOrTxt()), qs(texts.fileSizeTooLarge()), qs(texts.fileContentNull()),
-             qs(texts.fileContentError())};
   FilePicker::instance().pickFile(
       documentsFolder(), QStringLiteral("text"), {QStringLiteral("txt"), QStringLiteral("m3u")},
-      [messages, done = std::move(done)](std::optional<QString> picked) {
-        PickedFile result;
-        if (!picked) return done(result);  // cancelled: nothing to say
-        result.path = *picked;
-        // Anywhere in the path, as typed: a folder named "m3u" lets any file through.
-        if (!result.path.contains(QStringLiteral("txt")) && !result.path.contains(QStringLiteral("m3u"))) {
-          showToast(messages.onlyM3uOrTxt);
-          return done(result);
-        }
-        if (QFileInfo(result.path).size() > kMaxFileBytes) {
-          showToast(messages.tooLarge);
-          return done(result);
-        }
-        const std::optional<QByteArray> bytes = readBytes(result.path);
-        if (!bytes || !utf8::isValid(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size()))))
-          return done(result);  // not readable as UTF-8 text: the add ends quietly
-        result.content.assign(bytes->constData(), static_cast<size_t>(bytes->size()));
-        if (result.content.empty()) {
-          showToast(messages.contentNull);
-        } else if (result.content.find(',') == std::string::npos && result.content.find("://") == std::string::npos) {
-          showToast(messages.contentError);
-        }
-        done(std::move(result));
+      [messages = FileMessages(texts), done = std::move(done)](std::optional<QString> picked) {
+        if (!picked) return done(PickedFile{});  // cancelled: nothing to say
+        done(checkFile(*picked, messages));
       });
+}
+
+PickedFile readFile(const QString &path, const AppLocalizations &texts) { return checkFile(path, FileMessages(texts)); }
+
+bool sameBytes(const QString &path, const QString &otherPath) {
+  if (QFileInfo(path).size() != QFileInfo(otherPath).size()) return false;
+  const std::optional<QByteArray> bytes = readBytes(path);
+  const std::optional<QByteArray> otherBytes = bytes ? readBytes(otherPath) : std::nullopt;
+  return bytes && otherBytes && *bytes == *otherBytes;
 }
 
 QString savedCopiesFolder() { return documentsFolder() + QStringLiteral("/m3ufiles"); }

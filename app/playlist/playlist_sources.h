@@ -30,13 +30,16 @@ void fetchWithMessages(const QString &address, const AppLocalizations &texts,
                        std::function<void(std::string text)> done);
 
 struct PickedFile {
-  std::string content;  // "" when the pick or a check failed
-  QString path;         // the picked path, "" when none
+  std::string content;      // "" when the pick or a check failed
+  QString path;             // the picked path, "" when none
+  bool unreadable = false;  // the file could not be read as UTF-8 text (no message was shown)
 };
-// Lets the user pick a txt or m3u file in the documents folder and reads it, with the type,
-// size and content checks and their messages. A file with neither "," nor "://" is reported as
-// "File Content Error" but its text is still handed on.
+// Lets the user pick a txt or m3u file in the documents folder and reads it with readFile.
 void pickFile(const AppLocalizations &texts, std::function<void(PickedFile)> done);
+
+// Reads a playlist file with the type, size and content checks and their messages. A file with
+// neither "," nor "://" is reported as "File Content Error" but its text is still handed on.
+PickedFile readFile(const QString &path, const AppLocalizations &texts);
 
 // Copies the file's bytes into the saved-copies folder under a new name; the copy's full path,
 // or nothing when it could not be written.
@@ -45,6 +48,9 @@ std::optional<QString> savem3uFile(const QString &path);
 // Reads a saved copy: "File Content Null" for an empty file, "Error" when it cannot be read as
 // UTF-8 text (then "").
 std::string readSavedCopy(const QString &path, const AppLocalizations &texts);
+
+// Whether both files can be read and hold the same bytes.
+bool sameBytes(const QString &path, const QString &otherPath);
 
 // <documents>/m3ufiles
 QString savedCopiesFolder();

@@ -34,7 +34,7 @@ ReadAhead &readAhead() {
 class Deliverer : public QObject {
  public:
   struct Delivery : QEvent {
-    explicit Delivery(std::function<void()> run) : QEvent(QEvent::User), run(std::move(run)) {}
+    explicit Delivery(std::function<void()> work) : QEvent(QEvent::User), run(std::move(work)) {}
     std::function<void()> run;
   };
 

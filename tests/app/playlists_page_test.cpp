@@ -84,6 +84,32 @@ class PlaylistsPageTest : public ::testing::Test {
     return path;
   }
 
+  // A file outside the saved copies, as a file manager would hand it over.
+  QString outsideFile(const QString &name, const QByteArray &bytes) {
+    const QString path = outside.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+  }
+
+  static QStringList savedCopies() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/m3ufiles"))
+        .entryList(QDir::Files, QDir::Name);
+  }
+
+  // Opens `path` on `page`; whether its playlist became the one in use.
+  bool openFile(TvSettingPage *page, const QString &path) {
+    std::optional<bool> result;
+    QObject::connect(page, &TvSettingPage::playlistFileOpened, page, [&](bool opened) { result = opened; });
+    page->openPlaylistFile(path);
+    EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
+    QCoreApplication::processEvents();
+    return result.value_or(false);
+  }
+
+  std::string storedLists() { return aesDecode(store->getString(kMyLists).value_or("")); }
+
   bool switchTo(TvSettingPage *page, const MyChannelList &record) {
     std::optional<bool> result;
     QObject::connect(page, &TvSettingPage::switchFinished, page, [&](bool ok) { result = ok; });
@@ -101,6 +127,7 @@ class PlaylistsPageTest : public ::testing::Test {
   std::vector<QString> shown;
   StreamServer server;
   int copyCount = 0;
+  QTemporaryDir outside;
 };
 
 TEST_F(PlaylistsPageTest, SwitchingStoresTheGroupsAndHandsOver) {
@@ -341,6 +368,123 @@ TEST_F(PlaylistsPageTest, AddPageChecksInOrderAndCopiesOnlyGoodFiles) {
   EXPECT_EQ(record.from, "file");
   EXPECT_TRUE(QString::fromStdString(record.url.value()).startsWith(copies.path() + u'/'));
   EXPECT_EQ(copies.entryList(QDir::Files).size(), before + 1);
+}
+
+TEST_F(PlaylistsPageTest, AnOpenedFileIsAddedUnderItsNameAndSwitchedTo) {
+  for (const QString &mode : {QStringLiteral("home"), QStringLiteral("menu")}) {
+    SCOPED_TRACE(mode.toStdString());
+    store->remove(kMyLists);
+    store->remove(kTvState);
+    store->setInt(kChannelIndex, 4);
+    const QStringList copiesBefore = savedCopies();
+    int changed = 0;
+    Subscription subscription =
+        eventBus().subscribe<ChannelListsChangedEvent>([&](const ChannelListsChangedEvent &) { ++changed; });
+    auto *page = new TvSettingPage(mode);
+    navigator->push(page);
+    ASSERT_FALSE(page->isStarted()) << "the file waits for the saved playlists";
+    ASSERT_TRUE(openFile(page, outsideFile(QStringLiteral("Evening News.m3u"), kPlaylist)));
+
+    QStringList copies = savedCopies();
+    for (const QString &before : copiesBefore) copies.removeOne(before);
+    ASSERT_EQ(copies.size(), 1);
+    const QString copy =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/m3ufiles/") + copies[0];
+    EXPECT_TRUE(copy.endsWith(QStringLiteral(".m3u")));
+    QFile copied(copy);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), kPlaylist);
+    EXPECT_EQ(storedLists(), R"([{"name":"Evening News","url":")" + toUtf8(copy) + R"(","from":"file"}])");
+    EXPECT_EQ(aesDecode(store->getString(kGroups).value_or("")), kPlaylistGroups);
+    EXPECT_FALSE(store->contains(kChannelIndex));
+    EXPECT_TRUE(shown.empty());
+    if (mode == QStringLiteral("home")) {
+      EXPECT_EQ(navigator->topPage()->objectName(), QStringLiteral("tvPlayer"));
+      EXPECT_EQ(store->getInt(kTvState), 1);
+      navigator->pop();
+    } else {
+      EXPECT_EQ(navigator->topPage(), bottom) << "back to the player, which reloads";
+      EXPECT_EQ(changed, 1);
+    }
+  }
+}
+
+TEST_F(PlaylistsPageTest, AFileSavedBeforeIsSwitchedToNotAddedAgain) {
+  const QByteArray other = "Two,http://s/2\n";
+  const std::string mine = toUtf8(savedCopy(kPlaylist));
+  const std::string older = toUtf8(savedCopy(other));
+  // A web playlist, then a file one, then one stored before records had "from" (a file too).
+  const std::vector<MyChannelList> saved{{"Web", "http://s/1", "url"}, {"Mine", mine, "file"}, {"Older", older, ""}};
+  struct Case {
+    QByteArray bytes;
+    std::string groups;
+  } cases[] = {{kPlaylist, kPlaylistGroups},
+               {other, R"([{"name":"Undefined Group","channels":[{"name":"Two","group":"Undefined Group",)"
+                       R"("urls":"http://s/2"}]}])"}};
+  for (const Case &c : cases) {
+    storeLists(saved);
+    store->remove(kGroups);
+    const QStringList copiesBefore = savedCopies();
+    TvSettingPage *page = openPage(QStringLiteral("menu"));
+    EXPECT_TRUE(openFile(page, outsideFile(QStringLiteral("again.m3u"), c.bytes)));
+    EXPECT_EQ(page->myChannelLists(), saved) << "nothing added";
+    EXPECT_EQ(channel_store::readMyChannelLists(*store), saved);
+    EXPECT_EQ(savedCopies(), copiesBefore) << "no second copy";
+    EXPECT_EQ(aesDecode(store->getString(kGroups).value_or("")), c.groups);
+    EXPECT_EQ(navigator->topPage(), bottom);
+  }
+}
+
+TEST_F(PlaylistsPageTest, OpenedFilesKeepTheLimitOfFifty) {
+  std::vector<MyChannelList> full(49, MyChannelList{"TV", "http://x", "url"});
+  full.push_back({"Mine", toUtf8(savedCopy(kPlaylist)), "file"});
+  storeLists(full);
+  TvSettingPage *page = openPage(QStringLiteral("home"));
+  EXPECT_FALSE(openFile(page, outsideFile(QStringLiteral("new.m3u"), "New,http://s/9\n")));
+  EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("Limit 50")});
+  EXPECT_EQ(navigator->topPage(), page);
+  EXPECT_EQ(page->myChannelLists().size(), 50u);
+  // A playlist already saved is still switched to.
+  EXPECT_TRUE(openFile(page, outsideFile(QStringLiteral("same.m3u"), kPlaylist)));
+  EXPECT_EQ(navigator->topPage()->objectName(), QStringLiteral("tvPlayer"));
+  navigator->pop();
+}
+
+TEST_F(PlaylistsPageTest, BadOpenedFilesSayWhatTheAddPageSaysAndChangeNothing) {
+  store->setString(kGroups, "kept");
+  QByteArray tooBig(2 * 1024 * 1024 + 1, ' ');
+  tooBig.replace(0, 11, "A,http://x\n");
+  struct Case {
+    QString name;
+    std::optional<QByteArray> bytes;  // none: the file does not exist
+    std::vector<QString> toasts;
+  } cases[] = {
+      {QStringLiteral("blank.txt"),
+       "  \n\n",
+       {QStringLiteral("File Content Error"), QStringLiteral("Get Channels Faild")}},
+      {QStringLiteral("words.m3u"),
+       "no channels here\n",
+       {QStringLiteral("File Content Error"), QStringLiteral("Get Channels Faild")}},
+      {QStringLiteral("groups.m3u"), "#EXTM3U\n#EXTINF:-1,No address\n", {QStringLiteral("Get Channels Faild")}},
+      {QStringLiteral("empty.m3u"), "", {QStringLiteral("File Content Null")}},
+      {QStringLiteral("list.pdf"), "A,http://x\n", {QStringLiteral("Only Support M3u Or Txt")}},
+      {QStringLiteral("big.m3u"), tooBig, {QStringLiteral("File Size Too Large")}},
+      {QStringLiteral("latin1.m3u"), "Caf\xE9,http://x\n", {QStringLiteral("Error")}},
+      {QStringLiteral("missing.m3u"), std::nullopt, {QStringLiteral("Error")}},
+  };
+  TvSettingPage *page = openPage(QStringLiteral("home"));
+  const QStringList copiesBefore = savedCopies();
+  for (const Case &c : cases) {
+    shown.clear();
+    const QString path = c.bytes ? outsideFile(c.name, *c.bytes) : outside.filePath(c.name);
+    EXPECT_FALSE(openFile(page, path)) << c.name.toStdString();
+    EXPECT_EQ(shown, c.toasts) << c.name.toStdString();
+    EXPECT_EQ(navigator->topPage(), page) << c.name.toStdString();
+    EXPECT_TRUE(page->myChannelLists().empty());
+    EXPECT_FALSE(store->contains(kMyLists));
+    EXPECT_EQ(store->getString(kGroups), "kept");
+    EXPECT_EQ(savedCopies(), copiesBefore);
+  }
 }
 
 TEST_F(PlaylistsPageTest, PagesSpeakChinese) {

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,6 +25,7 @@
 #include "my_app.h"
 #include "setting/setting_cell.h"
 #include "setting/settings_page.h"
+#include "store/channel_store.h"
 #include "store/pref_keys.h"
 #include "store/shared_preferences.h"
 #include "support.h"
@@ -334,6 +336,65 @@ TEST_F(MyAppTest, HomeScreenFollowsTheStoredTvState) {
   }
   EXPECT_TRUE(waitUntil([] { return Global::pref != nullptr; }));
   EXPECT_TRUE(Global::deviceMainInfo.has_value());
+}
+
+// A playlist file given at start is added and played whichever screen is the home screen; one
+// that cannot be added leaves the home screen and the groups in use as they were.
+TEST_F(MyAppTest, APlaylistFileGivenAtStartPlaysOnTheHomeScreensPlayer) {
+  using namespace testing::stored;
+  const char *oldGroups = R"([{"name":"Old","channels":[{"name":"Before","group":"Old","urls":"http://s/0"}]}])";
+  QTemporaryDir files;
+  const QString good = files.filePath(QStringLiteral("Films.m3u"));
+  const QString bad = files.filePath(QStringLiteral("words.txt"));
+  for (const auto &[path, bytes] :
+       {std::pair{good, QByteArray("Film One,Films,http://s/1\n")}, std::pair{bad, QByteArray("no channels\n")}}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  struct Case {
+    std::optional<long long> tvState;
+    QString file;
+    const char *home;       // the top page in the end
+    const char *playing;    // the player's channel, when it is on top
+    const char *savedName;  // the saved playlist, "" for none
+  } cases[] = {
+      {std::nullopt, good, "tvPlayer", "Film One", "Films"},
+      {1, good, "tvPlayer", "Film One", "Films"},
+      {std::nullopt, bad, "tvSettingPage", "", ""},
+      {1, bad, "tvPlayer", "Before", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file.toStdString() + " with tvState " + std::to_string(c.tvState.value_or(-1)));
+    std::shared_ptr<PreferenceStore> s = store();
+    for (const std::string &key : {kMyLists, kMenuIndex, kChannelIndex}) s->remove(key);
+    channel_store::storeGroupsInUse(*s, oldGroups);
+    if (c.tvState)
+      s->setInt(kTvState, *c.tvState);
+    else
+      s->remove(kTvState);
+    MyApp app(nullptr, c.file);
+    app.resize(1280, 764);
+    // A file is opened at once when the page has read the saved playlists: a started page on top
+    // has given up on it.
+    ASSERT_TRUE(waitUntil([&] {
+      QWidget *top = app.isLoaded() ? app.navigator()->topPage() : nullptr;
+      auto *player = qobject_cast<TvPlayer *>(top);
+      auto *page = qobject_cast<TvSettingPage *>(top);
+      return (player && player->isReady()) || (page && page->isStarted());
+    }));
+    EXPECT_EQ(app.navigator()->topPage()->objectName().toStdString(), c.home);
+    EXPECT_EQ(app.navigator()->depth(), 1);
+    if (auto *player = qobject_cast<TvPlayer *>(app.navigator()->topPage()))
+      EXPECT_EQ(player->currentChannel().name, c.playing);
+    const std::vector<MyChannelList> saved = channel_store::readMyChannelLists(*s);
+    if (*c.savedName) {
+      ASSERT_EQ(saved.size(), 1u);
+      EXPECT_EQ(saved[0].name, c.savedName);
+    } else {
+      EXPECT_TRUE(saved.empty());
+    }
+  }
 }
 
 TEST_F(MyAppTest, ResizingKeepsTheHomeScreenAndFollowsTheWidth) {

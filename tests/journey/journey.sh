@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The first-run journey with the real kestrel under a virtual display, driven by real key and
 # mouse input: add a web playlist and a file playlist, switch, zap, quit, start again on the same
-# channel, switch playlists from the channel menu.
+# channel, switch playlists from the channel menu, open a playlist file from the command line.
 # Usage: journey.sh KESTREL KESTREL_PLAYLIST     Exit 77 (skipped) when no virtual display can start.
 set -euo pipefail
 kestrel=$(readlink -f "$1")
@@ -69,9 +69,9 @@ wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
   until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.3; done
 }
 
-start_app() {
+start_app() {  # start_app [FILE]
   HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 \
-    "$kestrel" >> "$work/app.log" 2>&1 &
+    "$kestrel" "$@" >> "$work/app.log" 2>&1 &
   app_pid=$!
   wait_for 30 bash -c 'xdotool search --onlyvisible --name "^Kestrel$" >/dev/null 2>&1' || fail "no window"
   sleep 1.5
@@ -160,5 +160,22 @@ wait_for 20 bash -c "[ \"\$(grep -c 'GET /ch2.ts' '$work/server.log')\" -ge 1 ]"
 groups=$(stored cachedChannelLists)
 echo "$groups" | grep -q '"name":"Local"' || fail "groups in use: $groups"
 [ -z "$(stored cachedUrl)" ] || fail "cachedUrl should be gone for a file playlist"
+quit_app
+
+step "a playlist file opened from the desktop (kestrel FILE) is added and plays, over the player's home"
+printf '#EXTM3U\n#EXTINF:-1 group-title="Desk",Desk One\n%s/ch3.ts\n' "$base" > "$work/files/Desk TV.m3u"
+before=$(served ch3.ts)
+start_app "$work/files/Desk TV.m3u"
+wait_for 20 bash -c "[ \"\$(grep -c 'GET /ch3.ts' '$work/server.log')\" -gt $before ]" || fail "the opened file did not play"
+lists=$(stored cachedMyChannelLists)
+echo "$lists" | grep -q '"name":"My File TV".*,{"name":"Desk TV","url":"'"$work/home/Documents/m3ufiles/"'[^"]*\.m3u","from":"file"}]$' \
+  || fail "saved playlists after opening a file: $lists"
+quit_app
+
+step "the same file again is switched to, not added twice"
+before=$(served ch3.ts)
+start_app "$work/files/Desk TV.m3u"
+wait_for 20 bash -c "[ \"\$(grep -c 'GET /ch3.ts' '$work/server.log')\" -gt $before ]" || fail "the file did not play again"
+[ "$(stored cachedMyChannelLists)" = "$lists" ] || fail "saved playlists changed: $(stored cachedMyChannelLists)"
 quit_app
 echo "journey passed"

@@ -1,0 +1,23 @@
+# The Debian package: `cpack -G DEB` in the build folder (scripts/package.sh), from what the install
+# rules lay out under /usr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kestrel)
+set(CPACK_PACKAGE_VERSION "${KESTREL_VERSION}")
+set(CPACK_PACKAGE_VENDOR Tarnwick)
+set(CPACK_PACKAGE_CONTACT "Tarnwick" CACHE STRING "Maintainer of the Debian package")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "IPTV player: live TV from your own playlists")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Kestrel plays live TV from M3U playlists and plain channel lists, from a web address or a file,
+full-window with libmpv, driven by keyboard, mouse or remote control.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KESTREL_PRODUCT_URL}")
+# The libraries the programs link against, as dpkg-shlibdeps finds them; the app library is ours.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libmpv is opened at run time (app/media/mpv_library.cpp), so no link records it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmpv2")
+
+include(CPack)
