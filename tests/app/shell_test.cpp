@@ -385,8 +385,9 @@ TEST_F(MyAppTest, APlaylistFileGivenAtStartPlaysOnTheHomeScreensPlayer) {
     }));
     EXPECT_EQ(app.navigator()->topPage()->objectName().toStdString(), c.home);
     EXPECT_EQ(app.navigator()->depth(), 1);
-    if (auto *player = qobject_cast<TvPlayer *>(app.navigator()->topPage()))
+    if (auto *player = qobject_cast<TvPlayer *>(app.navigator()->topPage())) {
       EXPECT_EQ(player->currentChannel().name, c.playing);
+    }
     const std::vector<MyChannelList> saved = channel_store::readMyChannelLists(*s);
     if (*c.savedName) {
       ASSERT_EQ(saved.size(), 1u);

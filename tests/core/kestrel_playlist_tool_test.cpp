@@ -116,7 +116,7 @@ TEST_F(PlaylistToolTest, UsageErrorsAndUnreadableFilesExitWithTwo) {
 
 TEST_F(PlaylistToolTest, VersionIsAnsweredWhereverItStands) {
   KESTREL_REQUIRE_DEFAULT_VERSION();
-  for (const std::string &arguments : {"--version", "parse --version", "stats --lang zh --version -"}) {
+  for (const char *arguments : {"--version", "parse --version", "stats --lang zh --version -"}) {
     const ToolRun version = run(arguments);
     EXPECT_EQ(version.status, 0) << arguments;
     EXPECT_EQ(version.out, "kestrel-playlist 1.30.1+1301\n") << arguments;
