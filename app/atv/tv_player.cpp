@@ -182,29 +182,16 @@ void TvPlayer::fetchChannelDataInBackground(std::function<void(std::optional<Cha
                           groups_loader::Groups groups) { done(channelData(std::move(groups), switchLine)); });
 }
 
-bool TvPlayer::hasChannels() const { return !m_groupLists->empty() && !m_groupLists->front().channels.empty(); }
+bool TvPlayer::hasChannels() const { return ChannelPosition::hasChannels(*m_groupLists); }
 
 void TvPlayer::initChannel() {
-  m_menuIndex = static_cast<int>(
-      preferences->getInt(pref_keys::key(pref_keys::kPlayingMenuIndex)).value_or(pref_keys::kDefaultPlayingMenuIndex));
-  m_channelIndex = static_cast<int>(preferences->getInt(pref_keys::key(pref_keys::kPlayingChannelIndex))
-                                        .value_or(pref_keys::kDefaultPlayingChannelIndex));
-  const int groups = static_cast<int>(m_groupLists->size());
-  if (m_menuIndex >= 1 && m_menuIndex <= groups) {
-    const auto &channels = (*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels;
-    // A stored group without channels cannot occur; should one appear, start at the beginning.
-    if (channels.empty()) {
-      m_menuIndex = 1;
-      m_channelIndex = 0;
-    } else if (m_channelIndex < 0 || m_channelIndex >= static_cast<int>(channels.size())) {
-      m_channelIndex = 0;
-    }
-  } else {
-    m_menuIndex = 1;
-    m_channelIndex = 0;
-  }
-  m_currentChannel =
-      (*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels[static_cast<size_t>(m_channelIndex)];
+  moveTo(ChannelPosition::restore(*m_groupLists, preferences->getInt(pref_keys::key(pref_keys::kPlayingMenuIndex)),
+                                  preferences->getInt(pref_keys::key(pref_keys::kPlayingChannelIndex))));
+}
+
+void TvPlayer::moveTo(ChannelPosition position) {
+  m_position = position;
+  m_currentChannel = position.channelIn(*m_groupLists);
 }
 
 void TvPlayer::initPlayer() {
@@ -332,60 +319,29 @@ void TvPlayer::onPressed(int key) {
 
 void TvPlayer::keydownAction() {
   if (!hasChannels()) return;
-  const int lastChannel = static_cast<int>((*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels.size()) - 1;
-  if (m_channelIndex >= lastChannel) {
-    m_menuIndex = neighbourGroup(+1);
-    m_channelIndex = 0;
-  } else {
-    ++m_channelIndex;
-  }
-  m_currentChannel =
-      (*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels[static_cast<size_t>(m_channelIndex)];
+  moveTo(m_position.next(*m_groupLists));
   changeChannel();
 }
 
 void TvPlayer::keyupAction() {
   if (!hasChannels()) return;
-  if (m_channelIndex > 0) {
-    --m_channelIndex;
-  } else {
-    m_menuIndex = neighbourGroup(-1);
-    m_channelIndex = static_cast<int>((*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels.size()) - 1;
-  }
-  m_currentChannel =
-      (*m_groupLists)[static_cast<size_t>(m_menuIndex - 1)].channels[static_cast<size_t>(m_channelIndex)];
+  moveTo(m_position.previous(*m_groupLists));
   changeChannel();
-}
-
-// The group (1-based) after or before the playing one, round the end, that has channels: a stored
-// group can be left without any when all its channels lacked addresses. The first group always
-// has channels while anything plays.
-int TvPlayer::neighbourGroup(int step) const {
-  const int groups = static_cast<int>(m_groupLists->size());
-  int group = m_menuIndex;
-  do {
-    group = (group - 1 + step + groups) % groups + 1;
-  } while ((*m_groupLists)[static_cast<size_t>(group - 1)].channels.empty());
-  return group;
 }
 
 void TvPlayer::changeChannel() {
   showAndDismissChannelName();
-  preferences->setInt(pref_keys::key(pref_keys::kPlayingMenuIndex), m_menuIndex);
-  preferences->setInt(pref_keys::key(pref_keys::kPlayingChannelIndex), m_channelIndex);
+  preferences->setInt(pref_keys::key(pref_keys::kPlayingMenuIndex), m_position.menuIndex);
+  preferences->setInt(pref_keys::key(pref_keys::kPlayingChannelIndex), m_position.channelIndex);
   m_urlIndex = 0;
   m_player->stop();
   openAddress(0);
 }
 
 void TvPlayer::changeChannelEvent(const ChangChannelEvent &event) {
-  const int group = event.menuIndex - 1;
-  if (group < 0 || group >= static_cast<int>(m_groupLists->size())) return;
-  const auto &channels = (*m_groupLists)[static_cast<size_t>(group)].channels;
-  if (event.channelIndex < 0 || event.channelIndex >= static_cast<int>(channels.size())) return;
-  m_menuIndex = event.menuIndex;
-  m_channelIndex = event.channelIndex;
-  m_currentChannel = channels[static_cast<size_t>(m_channelIndex)];
+  const ChannelPosition picked{event.menuIndex, event.channelIndex};
+  if (!picked.isIn(*m_groupLists)) return;
+  moveTo(picked);
   changeChannel();
 }
 
@@ -424,7 +380,7 @@ void TvPlayer::showMenuDialog() {
   options.barrierColor = Qt::transparent;
   options.centred = false;
   options.fadeMs = 200;
-  navigator->showOverlay(new Menu(m_menuNames, m_groupLists, m_menuIndex, m_channelIndex), options);
+  navigator->showOverlay(new Menu(m_menuNames, m_groupLists, m_position.menuIndex, m_position.channelIndex), options);
 }
 
 // A web playlist in use is downloaded again; when it changed and still has channels, the user is

@@ -12,6 +12,7 @@
 #include "l10n/app_localizations.h"
 #include "media/media_player.h"
 #include "models/channel.h"
+#include "models/channel_position.h"
 #include "tool/event_bus.h"
 
 class QLabel;
@@ -40,8 +41,8 @@ class TvPlayer : public QWidget {
   // State, for the menu and for tests.
   const QStringList &menuNames() const { return m_menuNames; }
   const Groups &groupLists() const { return m_groupLists; }
-  int menuIndex() const { return m_menuIndex; }
-  int channelIndex() const { return m_channelIndex; }
+  int menuIndex() const { return m_position.menuIndex; }
+  int channelIndex() const { return m_position.channelIndex; }
   const Channel &currentChannel() const { return m_currentChannel; }
   int urlIndex() const { return m_urlIndex; }
   bool isReady() const { return m_isReady; }
@@ -83,8 +84,8 @@ class TvPlayer : public QWidget {
   void fetchChannelDataInBackground(std::function<void(std::optional<ChannelData>)> done);
   void applyChannelData(ChannelData data);
   bool hasChannels() const;
-  int neighbourGroup(int step) const;
   void initChannel();
+  void moveTo(ChannelPosition position);
   void initPlayer();
   void openFirstAddress();
   void reInit();
@@ -106,8 +107,7 @@ class TvPlayer : public QWidget {
   std::shared_ptr<const AppLocalizations> localizations;
   QStringList m_menuNames;
   Groups m_groupLists = std::make_shared<const std::vector<ChannelList>>();
-  int m_menuIndex = 1;
-  int m_channelIndex = 0;
+  ChannelPosition m_position;  // of the playing channel
   Channel m_currentChannel;
   int m_urlIndex = 0;
   bool m_isReady = false;
