@@ -53,9 +53,9 @@ FormButton::FormButton(const QString &text, QWidget *parent) : QPushButton(text,
   setCursor(Qt::PointingHandCursor);
   activateOnEnter(this);
   setMinimumHeight(s.hi(24));
-  setStyleSheet(
-      QStringLiteral("QPushButton { background: #757575; color: white; border: none; padding: 6px 16px; }"
-                     "QPushButton:focus, QPushButton:hover { background: #036BC4; }"));
+  setStyleSheet(QStringLiteral("QPushButton { background: #757575; color: white; border: none; padding: 6px 16px; }"
+                               "QPushButton:focus, QPushButton:hover { background: %1; }")
+                    .arg(QColor(theme::kHighlight).name()));
   QFont f = font();
   f.setPixelSize(std::max(1, s.spi(11)));
   setFont(f);

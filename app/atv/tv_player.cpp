@@ -4,11 +4,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "atv/menu.h"
+#include "atv/source_refresh_check.h"
 #include "atv/tv_setting_page.h"
 #include "common/design_scaler.h"
 #include "common/navigator.h"
@@ -19,15 +19,11 @@
 #include "media/stream_user_agent.h"
 #include "media/video_view.h"
 #include "platform/window_manager.h"
-#include "playlist/playlist_parser.h"
-#include "playlist/playlist_sources.h"
 #include "providers/title_bar_state_model.h"
-#include "store/channel_store.h"
 #include "store/groups_loader.h"
 #include "store/pref_keys.h"
 #include "store/shared_preferences.h"
 #include "tool/check_update.h"
-#include "tool/cipher.h"
 #include "tool/toast.h"
 #include "tool/user_register.h"
 
@@ -383,84 +379,14 @@ void TvPlayer::showMenuDialog() {
   navigator->showOverlay(new Menu(m_menuNames, m_groupLists, m_position.menuIndex, m_position.channelIndex), options);
 }
 
-// A web playlist in use is downloaded again; when it changed and still has channels, the user is
-// asked whether to reload it.
 void TvPlayer::checkChannelListUpdate() {
-  const std::string url = preferences->getString(pref_keys::key(pref_keys::kUrl)).value_or(std::string());
-  const std::string content = preferences->getString(pref_keys::key(pref_keys::kContent)).value_or(std::string());
-  if (url.empty() || content.empty()) return;
-  const std::string saved = aesDecode(content);
-  playlist_sources::fetch(qs(aesDecode(url)), [self = QPointer<TvPlayer>(this), saved](std::string text) {
-    if (!self || text.empty() || text == saved) return;
-    // The player's parser copy: no messages; it keeps what it found for the reload.
-    const ParsedPlaylist parsed = parsePlaylist(text, self->localizations->undefinedGroup());
-    if (parsed.empty()) return;
-    channel_store::storeNewChannelLists(*self->preferences, parsed.json);
-    self->preferences->setString(pref_keys::key(pref_keys::kNewContent), aesEncode(text));
-    self->showRefreshChannelListsDialog();
-  });
-}
-
-void TvPlayer::showRefreshChannelListsDialog() {
-  Navigator *navigator = Navigator::of(this);
-  if (!navigator) return;
-  const DesignScaler &s = DesignScaler::current();
-  auto *dialog = new QWidget;
-  dialog->setObjectName(QStringLiteral("refreshDialog"));
-  dialog->setAttribute(Qt::WA_StyledBackground);
-  dialog->setStyleSheet(QStringLiteral("#refreshDialog { background: white; }"));
-  dialog->setFixedWidth(s.wi(150));
-  auto *column = new QVBoxLayout(dialog);
-  const int margin = s.wi(10);
-  column->setContentsMargins(margin, margin, margin, margin);
-  column->setSpacing(0);
-  auto *question = new QLabel(qs(localizations->reloadUpdatedSource()), dialog);
-  question->setWordWrap(true);
-  question->setStyleSheet(QStringLiteral("color: rgba(0,0,0,222);"));
-  QFont font = question->font();
-  font.setPixelSize(std::max(1, s.spi(12)));
-  question->setFont(font);
-  column->addWidget(question);
-  auto button = [&](const QString &text, const char *name, const char *colour) {
-    auto *b = new QPushButton(text, dialog);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFixedWidth(s.wi(130));
-    b->setFont(font);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 6px; }"
-                       "QPushButton:focus, QPushButton:hover, QPushButton:pressed { background: #036BC4; }")
-            .arg(QString::fromLatin1(colour)));
-    column->addSpacing(s.hi(10));
-    column->addWidget(b, 0, Qt::AlignHCenter);
-    return b;
-  };
-  QPushButton *yes = button(qs(localizations->yesLabel()), "yesButton", "#F44336");
-  QPushButton *no = button(qs(localizations->noLabel()), "noButton", "#757575");
-  for (QPushButton *b : {yes, no}) b->setAutoDefault(true);  // Enter answers as well as Select
-  dialog->adjustSize();
-  connect(yes, &QPushButton::clicked, this, [this, dialog] {
-    if (Navigator *nav = Navigator::of(this)) nav->closeOverlay(dialog);
-    refreshChannelLists();
-  });
-  connect(no, &QPushButton::clicked, this, [this, dialog] {
-    if (Navigator *nav = Navigator::of(this)) nav->closeOverlay(dialog);
-  });
-  navigator->showOverlay(dialog, {});
-  yes->setFocus();
-  Q_EMIT refreshOffered();
+  m_refreshCheck = new SourceRefreshCheck(this, preferences, localizations);
+  connect(m_refreshCheck, &SourceRefreshCheck::finished, this, &TvPlayer::refreshCheckFinished);
+  m_refreshCheck->checkChannelListUpdate();
 }
 
 void TvPlayer::refreshChannelLists() {
-  const std::string groups =
-      preferences->getString(pref_keys::key(pref_keys::kNewChannelLists)).value_or(std::string());
-  if (groups.empty()) return;
-  const std::string content = preferences->getString(pref_keys::key(pref_keys::kNewContent)).value_or(std::string());
-  preferences->setString(pref_keys::key(pref_keys::kChannelLists), groups);
-  preferences->setString(pref_keys::key(pref_keys::kContent), content);
-  preferences->remove(pref_keys::key(pref_keys::kNewChannelLists));
-  preferences->remove(pref_keys::key(pref_keys::kPlayingMenuIndex));
-  preferences->remove(pref_keys::key(pref_keys::kPlayingChannelIndex));
-  eventBus().publish(ChannelListsChangedEvent{});
+  if (m_refreshCheck) m_refreshCheck->refreshChannelLists();
 }
 
 void TvPlayer::build() {

@@ -20,6 +20,7 @@ class QLabel;
 namespace kestrel {
 
 class PreferenceStore;
+class SourceRefreshCheck;
 class Spinner;
 class TitleBar;
 class VideoView;
@@ -60,7 +61,8 @@ class TvPlayer : public QWidget {
 
  Q_SIGNALS:
   void ready();
-  void refreshOffered();
+  // The source refresh check of this start is over; `offered` when it asked about a reload.
+  void refreshCheckFinished(bool offered);
 
  protected:
   void keyPressEvent(QKeyEvent *event) override;
@@ -99,7 +101,6 @@ class TvPlayer : public QWidget {
   void fallBackToNextAddress(const QString &error);
   void openAddress(int index);
   void checkChannelListUpdate();
-  void showRefreshChannelListsDialog();
   void build();
   void layoutLayers();
 
@@ -117,6 +118,7 @@ class TvPlayer : public QWidget {
 
   MediaPlayer *m_player;
   QPointer<VideoView> m_view;  // none on platforms without OpenGL windows (headless)
+  QPointer<SourceRefreshCheck> m_refreshCheck;
   Subscription channelListsChangedSubscription;
   Subscription changeChannelSubscription;
 

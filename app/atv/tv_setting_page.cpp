@@ -181,9 +181,9 @@ QWidget *TvSettingPage::buildAdd() {
   QFont plus = button->font();
   plus.setPixelSize(std::max(1, s.spi(22)));
   button->setFont(plus);
-  button->setStyleSheet(
-      QStringLiteral("QToolButton { color: white; background: transparent; border: none; }"
-                     "QToolButton:focus, QToolButton:hover { color: #36A0FA; }"));
+  button->setStyleSheet(QStringLiteral("QToolButton { color: white; background: transparent; border: none; }"
+                                       "QToolButton:focus, QToolButton:hover { color: %1; }")
+                            .arg(QColor(theme::kShade50).name()));
   activateOnEnter(button);
   arrowsMoveFocus(this, button);
   connect(button, &QToolButton::clicked, this, &TvSettingPage::openAddPage);
@@ -213,10 +213,10 @@ QWidget *TvSettingPage::buildMyChannelListCell(int index, const MyChannelList &r
   QFont f = row->font();
   f.setPixelSize(std::max(1, s.spi(12)));
   row->setFont(f);
-  row->setStyleSheet(
-      QStringLiteral("QPushButton { text-align: left; color: white; background: #033662; border: none;"
-                     " padding: 0 12px; }"
-                     "QPushButton:focus, QPushButton:hover { background: #036BC4; }"));
+  row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: white; background: %1; border: none;"
+                                    " padding: 0 12px; }"
+                                    "QPushButton:focus, QPushButton:hover { background: %2; }")
+                         .arg(QColor(theme::kCard).name(), QColor(theme::kHighlight).name()));
   connect(row, &QPushButton::clicked, this, [this, index] { changeChannelList(m_lists[static_cast<size_t>(index)]); });
   new FocusKeyboardListener(
       row, [this, index](int key) { return onKeyPressed(key, m_lists[static_cast<size_t>(index)]); },

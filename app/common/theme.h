@@ -18,6 +18,7 @@ inline constexpr QRgb kShade600 = 0xFF000508;
 inline constexpr QRgb kShade700 = 0xFF000000;
 
 inline constexpr QRgb kCard = kShade300;
+inline constexpr QRgb kHighlight = 0xFF036BC4;  // a focused or hovered row or button
 inline constexpr QRgb kPageBackground = kShade400;
 inline constexpr QRgb kDialogBackground = kShade400;
 inline constexpr QRgb kSettingsBackground = 0xFF133656;

@@ -389,6 +389,16 @@ class RefreshTest : public PlayerTest {
     store->setString(kContent, aesEncode(original));
   }
   std::string original;
+
+  // Starts a player and waits for the end of its refresh check: whether it asked about a reload.
+  std::optional<bool> startAndCheck() {
+    auto *player = new TvPlayer;
+    auto offered = std::make_shared<std::optional<bool>>();
+    QObject::connect(player, &TvPlayer::refreshCheckFinished, [offered](bool asked) { *offered = asked; });
+    navigator->push(player);
+    waitUntil([&] { return offered->has_value(); }, kWaitMs);
+    return *offered;
+  }
 };
 
 TEST_F(RefreshTest, AChangedWebPlaylistIsOfferedAndYesReloadsIt) {
@@ -437,9 +447,8 @@ TEST_F(RefreshTest, AnUnchangedEncipheredPlaylistIsComparedAsDownloaded) {
   const std::string enciphered = "#tm3ut#," + aesEncode(original);
   store->setString(kContent, aesEncode(enciphered));
   server.serveBody(QStringLiteral("/list.m3u"), QByteArray::fromStdString(enciphered));
-  start();
-  ASSERT_TRUE(waitUntil([&] { return !server.requestsFor(QStringLiteral("/list.m3u")).isEmpty(); }, kWaitMs));
-  QTest::qWait(300);
+  EXPECT_EQ(startAndCheck(), std::optional<bool>(false));
+  EXPECT_EQ(server.requestsFor(QStringLiteral("/list.m3u")).size(), 1);
   EXPECT_EQ(navigator->overlayCount(), 0);
 }
 
@@ -454,17 +463,15 @@ TEST_F(RefreshTest, NoDialogWhenNothingChangedOrNothingPlayable) {
     else
       server.serveBody(QStringLiteral("/list.m3u"), "", "text/plain", 404);
     const auto before = server.requestsFor(QStringLiteral("/list.m3u")).size();
-    start();
-    ASSERT_TRUE(waitUntil([&] { return server.requestsFor(QStringLiteral("/list.m3u")).size() > before; }, kWaitMs));
-    QTest::qWait(300);
+    EXPECT_EQ(startAndCheck(), std::optional<bool>(false)) << c.name;
+    EXPECT_EQ(server.requestsFor(QStringLiteral("/list.m3u")).size(), before + 1) << c.name;
     EXPECT_EQ(navigator->overlayCount(), 0) << c.name;
     EXPECT_FALSE(store->contains(kNewGroups)) << c.name;
     navigator->pop();
   }
   store->remove(kUrl);  // a playlist from a file is never compared
   const auto before = server.requestsFor(QStringLiteral("/list.m3u")).size();
-  start();
-  QTest::qWait(300);
+  EXPECT_EQ(startAndCheck(), std::optional<bool>(false));
   EXPECT_EQ(server.requestsFor(QStringLiteral("/list.m3u")).size(), before);
 }
 
