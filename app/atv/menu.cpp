@@ -20,7 +20,7 @@
 #include "controls/focus_keyboard_listener.h"
 #include "controls/icons.h"
 #include "global.h"
-#include "platform/window_manager.h"
+#include "providers/full_screen.h"
 #include "providers/title_bar_state_model.h"
 #include "tool/event_bus.h"
 
@@ -316,12 +316,7 @@ void Menu::openPlaylists() {
 void Menu::toggleFullScreen() {
   QPointer<Menu> self(this);
   close();
-  auto *wm = WindowManager::instance();
-  if (!wm) return;
-  const bool fullScreen = wm->isFullScreen();
-  wm->setFullScreen(!fullScreen);
-  wm->setTitleBarHidden();
-  if (self) TitleBarStateModel::instance().setIsFullScreen(!fullScreen);
+  full_screen::toggle([self] { return !self.isNull(); });
 }
 
 void Menu::mousePressEvent(QMouseEvent *event) {

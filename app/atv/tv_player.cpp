@@ -18,7 +18,7 @@
 #include "controls/title_bar.h"
 #include "media/stream_user_agent.h"
 #include "media/video_view.h"
-#include "platform/window_manager.h"
+#include "providers/full_screen.h"
 #include "providers/title_bar_state_model.h"
 #include "store/groups_loader.h"
 #include "store/pref_keys.h"
@@ -361,13 +361,7 @@ void TvPlayer::switchUrl(bool right) {
   build();
 }
 
-void TvPlayer::leaveFullScreen() {
-  auto *wm = WindowManager::instance();
-  if (!wm || !wm->isFullScreen()) return;
-  wm->setFullScreen(false);
-  wm->setTitleBarHidden();
-  TitleBarStateModel::instance().setIsFullScreen(false);
-}
+void TvPlayer::leaveFullScreen() { full_screen::leave(); }
 
 void TvPlayer::showMenuDialog() {
   Navigator *navigator = Navigator::of(this);

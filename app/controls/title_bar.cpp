@@ -12,6 +12,7 @@
 #include "common/theme.h"
 #include "controls/icons.h"
 #include "platform/window_manager.h"
+#include "providers/full_screen.h"
 #include "providers/title_bar_state_model.h"
 
 namespace kestrel {
@@ -124,12 +125,7 @@ void TitleBar::toggleAlwaysOnTop() {
 }
 
 void TitleBar::toggleFullScreen() {
-  auto *wm = WindowManager::instance();
-  if (!wm) return;
-  const bool fullScreen = wm->isFullScreen();
-  wm->setFullScreen(!fullScreen);
-  wm->setTitleBarHidden();
-  if (isVisible()) TitleBarStateModel::instance().setIsFullScreen(!fullScreen);
+  full_screen::toggle([this] { return isVisible(); });
 }
 
 void TitleBar::toggleMaximized() {
