@@ -4,7 +4,7 @@
 #include <QThreadPool>
 
 #include "platform/device_info.h"
-#include "store/shared_preferences.h"
+#include "preferences/shared_preferences.h"
 #include "tool/device_texts.h"
 
 namespace kestrel {

@@ -12,8 +12,8 @@
 #include "platform/key_model.h"
 #include "platform/qt_window_manager.h"
 #include "platform/wake_lock.h"
-#include "store/groups_loader.h"
-#include "store/shared_preferences.h"
+#include "preferences/groups_loader.h"
+#include "preferences/shared_preferences.h"
 
 namespace kestrel {
 namespace {

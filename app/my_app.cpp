@@ -8,6 +8,7 @@
 
 #include "atv/tv_player.h"
 #include "atv/tv_setting_page.h"
+#include "common/app_navigator.h"
 #include "common/design_scaler.h"
 #include "common/loading_indicator.h"
 #include "common/navigator.h"
@@ -15,8 +16,9 @@
 #include "global.h"
 #include "l10n/locale_resolution.h"
 #include "platform/system_locale.h"
+#include "preferences/shared_preferences.h"
+#include "setting/settings_page.h"
 #include "store/pref_keys.h"
-#include "store/shared_preferences.h"
 #include "tool/toast.h"
 
 namespace kestrel {
@@ -25,6 +27,7 @@ MyApp::MyApp(QWidget *parent, const QString &playlistFile)
     : QWidget(parent), m_scaler(std::make_unique<DesignScaler>()), m_playlistFile(playlistFile) {
   setObjectName(QStringLiteral("myApp"));
   setFocusPolicy(Qt::NoFocus);
+  AppNavigator::setSettingsPage([] { return new SettingsPage; });
   chooseLanguage();
   build();
   initApp();

@@ -9,7 +9,7 @@
 #include "l10n/app_localizations_en.h"
 #include "playlist/playlist_parser.h"
 #include "store/channel_store.h"
-#include "store/shared_preferences.h"
+#include "preferences/shared_preferences.h"
 #include "tool/utf8.h"
 
 namespace kestrel::bench {

@@ -16,7 +16,7 @@
 #include "common/navigator.h"
 #include "global.h"
 #include "store/pref_keys.h"
-#include "store/shared_preferences.h"
+#include "preferences/shared_preferences.h"
 
 using namespace kestrel;
 using kestrel::bench::median;

@@ -25,7 +25,7 @@
 #include "playlist/playlist_sources.h"
 #include "store/channel_store.h"
 #include "store/pref_keys.h"
-#include "store/shared_preferences.h"
+#include "preferences/shared_preferences.h"
 #include "tool/check_update.h"
 #include "tool/cipher.h"
 #include "tool/event_bus.h"

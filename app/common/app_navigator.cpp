@@ -1,12 +1,22 @@
 #include "common/app_navigator.h"
 
+#include <utility>
+
 #include "common/navigator.h"
-#include "setting/settings_page.h"
 
 namespace kestrel {
+namespace {
+AppNavigator::PageFactory &settingsPage() {
+  static AppNavigator::PageFactory factory;
+  return factory;
+}
+}  // namespace
+
+void AppNavigator::setSettingsPage(PageFactory factory) { settingsPage() = std::move(factory); }
 
 void AppNavigator::pushSettings(QWidget *context) {
-  if (Navigator *navigator = Navigator::of(context)) navigator->push(new SettingsPage);
+  if (!settingsPage()) return;
+  if (Navigator *navigator = Navigator::of(context)) navigator->push(settingsPage()());
 }
 
 }  // namespace kestrel

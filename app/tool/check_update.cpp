@@ -14,7 +14,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/url_launcher.h"
 #include "store/pref_keys.h"
-#include "store/shared_preferences.h"
+#include "preferences/shared_preferences.h"
 #include "tool/device_texts.h"
 #include "tool/request.h"
 #include "tool/toast.h"

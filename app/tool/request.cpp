@@ -15,7 +15,7 @@
 #include "global.h"
 #include "models/user.h"
 #include "store/pref_keys.h"
-#include "store/shared_preferences.h"
+#include "preferences/shared_preferences.h"
 #include "tool/cipher.h"
 
 namespace kestrel {

@@ -9,7 +9,7 @@
 #include "common/qt_text.h"
 #include "global.h"
 #include "store/pref_keys.h"
-#include "store/shared_preferences.h"
+#include "preferences/shared_preferences.h"
 #include "tool/cipher.h"
 #include "tool/device_texts.h"
 #include "tool/request.h"

@@ -23,7 +23,7 @@
 #include "platform/file_picker.h"
 #include "store/channel_store.h"
 #include "store/pref_keys.h"
-#include "store/shared_preferences.h"
+#include "preferences/shared_preferences.h"
 #include "stream_server.h"
 #include "support.h"
 #include "tool/cipher.h"

@@ -27,7 +27,7 @@
 #include "setting/settings_page.h"
 #include "store/channel_store.h"
 #include "store/pref_keys.h"
-#include "store/shared_preferences.h"
+#include "preferences/shared_preferences.h"
 #include "support.h"
 #include "tool/event_bus.h"
 #include "tool/toast.h"

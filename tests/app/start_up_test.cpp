@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "store/channel_store.h"
-#include "store/groups_loader.h"
+#include "preferences/groups_loader.h"
 #include "store/preference_store.h"
 #include "support.h"
 

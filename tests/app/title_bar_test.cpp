@@ -5,8 +5,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "common/app_navigator.h"
 #include "common/navigator.h"
 #include "providers/title_bar_state_model.h"
+#include "setting/settings_page.h"
 #include "support.h"
 
 namespace kestrel {
@@ -110,6 +112,7 @@ TEST_F(TitleBarTest, BackArrowAndCloseLeaveThePage) {
 }
 
 TEST_F(TitleBarTest, GearPushesTheSettingsPageAndTheBarDragsTheWindow) {
+  AppNavigator::setSettingsPage([] { return new SettingsPage; });  // as the root does
   TitleBar *bar = pushBar({QStringLiteral("Kestrel"), false, false, false, {}});
   press(bar, "settingsButton");
   EXPECT_EQ(navigator.depth(), 3);

@@ -16,7 +16,7 @@
 #include "global.h"
 #include "l10n/app_localizations_en.h"
 #include "store/pref_keys.h"
-#include "store/shared_preferences.h"
+#include "preferences/shared_preferences.h"
 #include "support.h"
 #include "test_tls.h"
 #include "tool/check_update.h"

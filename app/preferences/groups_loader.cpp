@@ -1,4 +1,4 @@
-#include "store/groups_loader.h"
+#include "preferences/groups_loader.h"
 
 #include <QCoreApplication>
 #include <QEvent>

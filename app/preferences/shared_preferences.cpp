@@ -1,4 +1,4 @@
-#include "store/shared_preferences.h"
+#include "preferences/shared_preferences.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
