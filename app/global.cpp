@@ -6,10 +6,15 @@
 #include "platform/device_info.h"
 #include "preferences/shared_preferences.h"
 #include "tool/device_texts.h"
+#include "tool/request.h"
 
 namespace kestrel {
 
 void Global::init() {
+  // The service client reads the device text and the language from here, at each call.
+  ServiceConfig::setDeviceAndLanguage(
+      [] { return deviceMainInfo; },
+      [] { return countryCode == "CN" ? QStringLiteral("zh-CN") : QStringLiteral("en-US"); });
   getShardpreferences();
   setDevice();
 }

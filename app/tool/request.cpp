@@ -12,10 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "common/qt_text.h"
-#include "global.h"
 #include "models/user.h"
-#include "store/pref_keys.h"
 #include "preferences/shared_preferences.h"
+#include "store/pref_keys.h"
 #include "tool/cipher.h"
 
 namespace kestrel {
@@ -24,6 +23,16 @@ namespace {
 // The service's answers are a few hundred bytes; anything far beyond is not one of them.
 constexpr qint64 kMaxAnswerBytes = 1 << 20;
 constexpr int kMaxAnswerDepth = 64;
+
+// What the root gives for every production configuration.
+struct RootValues {
+  std::function<std::optional<std::string>()> deviceMainInfo;
+  std::function<QString()> language;
+};
+RootValues &rootValues() {
+  static RootValues values;
+  return values;
+}
 
 std::optional<ServiceConfig> &installedConfig() {
   static std::optional<ServiceConfig> config;
@@ -72,13 +81,24 @@ ServiceConfig ServiceConfig::production() {
   config.tls = QSslConfiguration::defaultConfiguration();
   config.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
   config.deviceInfo = [] { return createDeviceInfo(); };
+  // Asked at each call: the device text arrives after start-up.
+  config.deviceMainInfo = [] {
+    return rootValues().deviceMainInfo ? rootValues().deviceMainInfo() : std::optional<std::string>();
+  };
+  config.language = [] { return rootValues().language ? rootValues().language() : QStringLiteral("en-US"); };
   return config;
 }
 
+void ServiceConfig::setDeviceAndLanguage(std::function<std::optional<std::string>()> deviceMainInfo,
+                                         std::function<QString()> language) {
+  rootValues() = {std::move(deviceMainInfo), std::move(language)};
+}
+
 const ServiceConfig &ServiceConfig::current() {
-  static const ServiceConfig production = ServiceConfig::production();
   const std::optional<ServiceConfig> &installed = installedConfig();
-  return installed ? *installed : production;
+  if (installed) return *installed;
+  static const ServiceConfig production = ServiceConfig::production();
+  return production;
 }
 
 void ServiceConfig::install(ServiceConfig config) { installedConfig() = std::move(config); }
@@ -164,14 +184,14 @@ void Request::postWithSession(const QString &path, std::optional<FormFields> par
                               ErrorHandler onError) {
   openSharedPreferences([path, params = std::move(params), onAnswer = std::move(onAnswer),
                          onError = std::move(onError)](std::shared_ptr<PreferenceStore> store) mutable {
-    std::unique_ptr<ServiceHttpClient> client =
-        createClient(Global::countryCode == "CN" ? QStringLiteral("zh-CN") : QStringLiteral("en-US"));
+    const ServiceConfig &config = ServiceConfig::current();
+    std::unique_ptr<ServiceHttpClient> client = createClient(config.language());
     FormFields form = params ? std::move(*params) : FormFields();
 
     // Without the device text there is no key to find the record under.
     std::string uid;
-    if (Global::deviceMainInfo) {
-      const std::optional<std::string> record = store->getString(pref_keys::userKey(*Global::deviceMainInfo));
+    if (const std::optional<std::string> mainInfo = config.deviceMainInfo()) {
+      const std::optional<std::string> record = store->getString(pref_keys::userKey(*mainInfo));
       if (record && !record->empty()) {
         try {
           uid = userFromCipherText(*record).id.value_or(std::string());

@@ -29,10 +29,17 @@ struct ServiceConfig {
   std::chrono::milliseconds receiveTimeout{10000};  // of silence while waiting for the answer
   std::function<qint64()> nowMs;                    // milliseconds since the epoch
   std::function<std::unique_ptr<DeviceInfo>()> deviceInfo;
+  // The device main-info text once the machine answered (it names the stored user record), and
+  // the language of the answers ("zh-CN" or "en-US"); the root gives them from its own values.
+  std::function<std::optional<std::string>()> deviceMainInfo = [] { return std::nullopt; };
+  std::function<QString()> language = [] { return QStringLiteral("en-US"); };
 
   // "https://<service host>:9181/api/v1/", the system's trusted roots, 10 s time-outs, the system
   // clock and this platform's device information.
   static ServiceConfig production();
+  // The root's device text and language, read by the production configuration at each call.
+  static void setDeviceAndLanguage(std::function<std::optional<std::string>()> deviceMainInfo,
+                                   std::function<QString()> language);
 
   // The configuration in force (UI thread only).
   static const ServiceConfig &current();

@@ -7,9 +7,8 @@
 #include <string>
 
 #include "common/qt_text.h"
-#include "global.h"
-#include "store/pref_keys.h"
 #include "preferences/shared_preferences.h"
+#include "store/pref_keys.h"
 #include "tool/cipher.h"
 #include "tool/device_texts.h"
 #include "tool/request.h"
@@ -40,11 +39,12 @@ void postRegistration(std::shared_ptr<PreferenceStore> store, std::string key, c
 void userRegister(std::function<void()> finished) {
   openSharedPreferences([finished = std::move(finished)](std::shared_ptr<PreferenceStore> store) mutable {
     // Without the device text the record's key cannot be formed, nor the identity: no attempt.
-    if (!Global::deviceMainInfo) {
+    const std::optional<std::string> mainInfo = ServiceConfig::current().deviceMainInfo();
+    if (!mainInfo) {
       if (finished) finished();
       return;
     }
-    std::string key = pref_keys::userKey(*Global::deviceMainInfo);
+    std::string key = pref_keys::userKey(*mainInfo);
     // Presence is judged on the stored text itself, deciphered or not.
     if (const std::optional<std::string> stored = store->getString(key); stored && !stored->empty()) {
       if (finished) finished();

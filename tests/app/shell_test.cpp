@@ -23,13 +23,14 @@
 #include "controls/ensure_visible.h"
 #include "global.h"
 #include "my_app.h"
+#include "preferences/shared_preferences.h"
 #include "setting/setting_cell.h"
 #include "setting/settings_page.h"
 #include "store/channel_store.h"
 #include "store/pref_keys.h"
-#include "preferences/shared_preferences.h"
 #include "support.h"
 #include "tool/event_bus.h"
+#include "tool/request.h"
 #include "tool/toast.h"
 
 namespace kestrel {
@@ -336,6 +337,14 @@ TEST_F(MyAppTest, HomeScreenFollowsTheStoredTvState) {
   }
   EXPECT_TRUE(waitUntil([] { return Global::pref != nullptr; }));
   EXPECT_TRUE(Global::deviceMainInfo.has_value());
+  // The service client speaks with the root's device text and language.
+  EXPECT_EQ(ServiceConfig::current().deviceMainInfo(), Global::deviceMainInfo);
+  const std::string countryCode = Global::countryCode;
+  for (const auto &[code, language] : {std::pair{"CN", "zh-CN"}, {"", "en-US"}, {"cn", "en-US"}, {"US", "en-US"}}) {
+    Global::countryCode = code;
+    EXPECT_EQ(ServiceConfig::current().language(), QString::fromLatin1(language)) << code;
+  }
+  Global::countryCode = countryCode;
 }
 
 // A playlist file given at start is added and played whichever screen is the home screen; one

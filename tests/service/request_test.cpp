@@ -33,7 +33,6 @@ TEST_F(RequestTest, FormCarriesTheOwnFieldsThenUidTimestampAndSign) {
   KESTREL_REQUIRE_DEFAULT_SERVICE_SETTINGS();
   struct Case {
     qint64 clockMs;
-    const char *countryCode;
     const char *storedRecord;  // JSON enciphered into the store, or none
     const char *path;
     std::optional<FormFields> params;
@@ -45,7 +44,6 @@ TEST_F(RequestTest, FormCarriesTheOwnFieldsThenUidTimestampAndSign) {
     const char *sign;  // what "sign" deciphers to
   } cases[] = {
       {1717171717123,
-       "CN",
        nullptr,
        "kestrel/check_update",
        FormFields{{QStringLiteral("platform"), QStringLiteral("Linux")},
@@ -58,7 +56,6 @@ TEST_F(RequestTest, FormCarriesTheOwnFieldsThenUidTimestampAndSign) {
        "zh-CN",
        "kestrel1717171717"},
       {1700000000999,
-       "US",
        R"({"id":"u-77","account":"acc-1","creat_time":1699999999})",
        "kestrel/user_register",
        FormFields{{QStringLiteral("device"), QStringLiteral("d")}},
@@ -70,7 +67,6 @@ TEST_F(RequestTest, FormCarriesTheOwnFieldsThenUidTimestampAndSign) {
        "kestrelu-771700000000"},
       // A record without an id names no user; the first ten digits are taken whatever the clock.
       {12345678901234,
-       "",
        R"({"account":"acc-1"})",
        "kestrel/check_update",
        std::nullopt,
@@ -81,7 +77,6 @@ TEST_F(RequestTest, FormCarriesTheOwnFieldsThenUidTimestampAndSign) {
        "en-US",
        "kestrel1234567890"},
       {1717171717000,
-       "cn",
        R"({"id":"用户-1","creat_time":null})",
        "kestrel/check_update",
        FormFields{},
@@ -96,7 +91,7 @@ TEST_F(RequestTest, FormCarriesTheOwnFieldsThenUidTimestampAndSign) {
     SCOPED_TRACE(c.timestamp);
     service->requests.clear();
     clockMs = c.clockMs;
-    Global::countryCode = c.countryCode;
+    language = QString::fromLatin1(c.language);
     if (c.storedRecord)
       store->setString(pref_keys::userKey(kMainInfo), cipherOf(c.storedRecord).toStdString());
     else
@@ -147,7 +142,7 @@ TEST_F(RequestTest, AStoredRecordThatCannotBeReadEndsTheCallBeforeSending) {
 
 TEST_F(RequestTest, WithoutTheDeviceTextNoRecordIsFoundAndUidIsEmpty) {
   store->setString(pref_keys::userKey(kMainInfo), cipherOf(R"({"id":"u-77"})").toStdString());
-  Global::deviceMainInfo.reset();
+  deviceMainInfo.reset();
   const Outcome outcome = post(QStringLiteral("kestrel/check_update"), std::nullopt);
   ASSERT_TRUE(outcome.answered);
   ASSERT_EQ(service->requests.size(), 1u);

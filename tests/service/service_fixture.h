@@ -15,8 +15,8 @@
 #include "fake_service.h"
 #include "global.h"
 #include "l10n/app_localizations_en.h"
-#include "store/pref_keys.h"
 #include "preferences/shared_preferences.h"
+#include "store/pref_keys.h"
 #include "support.h"
 #include "test_tls.h"
 #include "tool/check_update.h"
@@ -73,8 +73,8 @@ class ServiceFixture : public ::testing::Test {
     ASSERT_TRUE(waitUntil([this] { return store != nullptr; }));
     store->remove(pref_keys::userKey(kMainInfo));
     store->remove(pref_keys::key(pref_keys::kCheck));
-    Global::deviceMainInfo = kMainInfo;
-    Global::countryCode.clear();
+    deviceMainInfo = kMainInfo;
+    language = QStringLiteral("en-US");
     AppLocalizations::install(std::make_shared<AppLocalizationsEn>());
 
     root.resize(1280, 764);
@@ -92,10 +92,12 @@ class ServiceFixture : public ::testing::Test {
 
   void TearDown() override {
     ServiceConfig::restoreProduction();
-    Global::deviceMainInfo.reset();
-    Global::countryCode.clear();
     AppLocalizations::install(std::make_shared<AppLocalizationsEn>());
   }
+
+  // What the root would give the service client: the device text and the language.
+  std::optional<std::string> deviceMainInfo;
+  QString language;
 
   ServiceConfig configFor(const QUrl &baseUrl) {
     ServiceConfig config = ServiceConfig::production();
@@ -103,6 +105,8 @@ class ServiceFixture : public ::testing::Test {
     config.tls.setCaCertificates({trusted->certificate, otherName->certificate});
     config.nowMs = [this] { return clockMs; };
     config.deviceInfo = [] { return std::make_unique<FixedDeviceInfo>(); };
+    config.deviceMainInfo = [this] { return deviceMainInfo; };
+    config.language = [this] { return language; };
     return config;
   }
 

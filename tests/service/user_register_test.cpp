@@ -92,9 +92,9 @@ TEST_F(UserRegisterTest, NoRegistrationWhenARecordIsStoredOrTheDeviceIsUnknown) 
     else
       store->remove(pref_keys::userKey(kMainInfo));
     if (c.deviceKnown)
-      Global::deviceMainInfo = kMainInfo;
+      deviceMainInfo = kMainInfo;
     else
-      Global::deviceMainInfo.reset();
+      deviceMainInfo.reset();
     ASSERT_TRUE(registerDevice());
     QTest::qWait(50);
     EXPECT_TRUE(service->requests.empty());
