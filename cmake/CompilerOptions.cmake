@@ -2,6 +2,10 @@
 add_library(kestrel_options INTERFACE)
 target_compile_options(kestrel_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                        -Wno-sign-conversion)
+option(KESTREL_WARNINGS_AS_ERRORS "Treat compiler warnings as errors (the test script builds this way)" OFF)
+if(KESTREL_WARNINGS_AS_ERRORS)
+  target_compile_options(kestrel_options INTERFACE -Werror)
+endif()
 target_compile_definitions(kestrel_options INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CONTEXTLESS_CONNECT
                            QT_NO_KEYWORDS)
 if(WIN32)

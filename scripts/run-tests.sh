@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
-bash scripts/build.sh
+bash scripts/build.sh -DKESTREL_WARNINGS_AS_ERRORS=ON
 ctest --test-dir build --output-on-failure -j2
 
 KESTREL_BUILD_DIR=build-asan bash scripts/build.sh -DKESTREL_SANITIZE=ON -DKESTREL_BUILD_BENCH=OFF -DKESTREL_BUILD_APP=OFF
