@@ -134,5 +134,21 @@ TEST_F(VideoViewTest, CanGoAwayWhileThePlayerPlaysOn) {
   player->dispose();
 }
 
+// While the window is hidden nothing is drawn, but the frames mpv offers are still taken: mpv's
+// video output waits for each one, and playback would stall until the window shows again.
+TEST_F(VideoViewTest, PlaybackGoesOnWhileTheWindowIsHidden) {
+  open("/red.ts");
+  ASSERT_TRUE(waitForPicture(isRed));
+  const double before = player->propertyText("time-pos").toDouble();
+  view->hide();
+  QTest::qWait(5000);
+  const double hidden = player->propertyText("time-pos").toDouble();
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  EXPECT_GT(hidden - before, 3.0) << "the position moved on while hidden";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return player->propertyText("time-pos").toDouble() > hidden + 0.5; }, kWaitMs));
+  EXPECT_TRUE(waitForPicture(isRed)) << "the picture is back";
+}
+
 }  // namespace
 }  // namespace kestrel::test
