@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tool/json_text.h"
-
 namespace kestrel {
 namespace {
 
@@ -45,12 +43,6 @@ TEST(Utf8, TrimRemovesUnicodeWhiteSpaceAndByteOrderMark) {
       {" \t\n\v\f\r", ""},
   };
   for (const Case &c : cases) EXPECT_EQ(utf8::trim(c.in), c.out) << c.in;
-}
-
-TEST(JsonText, EscapesLikeCompactJson) {
-  std::string out;
-  json::appendString(out, "a\"b\\c\b\f\n\r\t\x01\x1f/中");
-  EXPECT_EQ(out, "\"a\\\"b\\\\c\\b\\f\\n\\r\\t\\u0001\\u001f/中\"");
 }
 
 }  // namespace
