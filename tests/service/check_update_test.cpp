@@ -34,9 +34,9 @@ TEST_F(CheckUpdateTest, ChecksOnlyWhenTheLastCheckStartedMoreThanADayAgo) {
     SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "(nothing)");
     service->requests.clear();
     if (c.stored)
-      store->setInt(pref_keys::key(pref_keys::kCheck), *c.stored);
+      store->setInt(kCheckKey, *c.stored);
     else
-      store->remove(pref_keys::key(pref_keys::kCheck));
+      store->remove(kCheckKey);
 
     bool done = false;
     checkUpdate(page, [&done] { done = true; });
@@ -106,7 +106,7 @@ TEST_F(CheckUpdateTest, TheAnswerDecidesBetweenDialogToastAndSilence) {
       AppLocalizations::install(std::make_shared<AppLocalizationsZh>());
     else
       AppLocalizations::install(std::make_shared<AppLocalizationsEn>());
-    store->remove(pref_keys::key(pref_keys::kCheck));
+    store->remove(kCheckKey);
     toastSpy->clear();
     service->respond = [&c](const RecordedRequest &) { return ServiceReply{200, c.answer}; };
 

@@ -93,9 +93,9 @@ TEST_F(RequestTest, FormCarriesTheOwnFieldsThenUidTimestampAndSign) {
     clockMs = c.clockMs;
     language = QString::fromLatin1(c.language);
     if (c.storedRecord)
-      store->setString(pref_keys::userKey(kMainInfo), cipherOf(c.storedRecord).toStdString());
+      store->setString(kUserKey, cipherOf(c.storedRecord).toStdString());
     else
-      store->remove(pref_keys::userKey(kMainInfo));
+      store->remove(kUserKey);
     service->respond = [](const RecordedRequest &) { return ServiceReply{200, R"({"succeed":1,"echo":[1,"two"]})"}; };
 
     const Outcome outcome = post(QString::fromUtf8(c.path), c.params);
@@ -131,7 +131,7 @@ TEST_F(RequestTest, AStoredRecordThatCannotBeReadEndsTheCallBeforeSending) {
   };
   for (const QString &text : stored) {
     SCOPED_TRACE(text.toStdString());
-    store->setString(pref_keys::userKey(kMainInfo), text.toStdString());
+    store->setString(kUserKey, text.toStdString());
     const Outcome outcome = post(QStringLiteral("kestrel/check_update"), std::nullopt);
     EXPECT_TRUE(outcome.failed);
     EXPECT_FALSE(outcome.answered);
@@ -141,7 +141,7 @@ TEST_F(RequestTest, AStoredRecordThatCannotBeReadEndsTheCallBeforeSending) {
 }
 
 TEST_F(RequestTest, WithoutTheDeviceTextNoRecordIsFoundAndUidIsEmpty) {
-  store->setString(pref_keys::userKey(kMainInfo), cipherOf(R"({"id":"u-77"})").toStdString());
+  store->setString(kUserKey, cipherOf(R"({"id":"u-77"})").toStdString());
   deviceMainInfo.reset();
   const Outcome outcome = post(QStringLiteral("kestrel/check_update"), std::nullopt);
   ASSERT_TRUE(outcome.answered);

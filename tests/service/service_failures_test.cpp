@@ -36,8 +36,8 @@ TEST_F(ServiceFailureTest, AFailedExchangeShowsAndStoresNothing) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    store->remove(pref_keys::userKey(kMainInfo));
-    store->remove(pref_keys::key(pref_keys::kCheck));
+    store->remove(kUserKey);
+    store->remove(kCheckKey);
     std::unique_ptr<FakeService> server;
     std::unique_ptr<MuteServer> mute;
     QUrl baseUrl;

@@ -45,6 +45,9 @@ class FixedDeviceInfo : public DeviceInfo {
 };
 
 inline constexpr char kMainInfo[] = "Linux/4f1c0ffee";
+// The stored keys, written out: MD5 of "cachedUser" followed by kMainInfo, and of "cachedCheck".
+inline const std::string kUserKey = "ed5aae72a5cd1990896be5fcb2d8cf82";
+inline const std::string kCheckKey = "1458a837a496a88c43a30bd7ab794c15";
 inline constexpr int kNetworkWaitMs = 30000;  // generous: the machine is shared and may be slow
 
 // A user record as the service enciphers it.
@@ -71,8 +74,8 @@ class ServiceFixture : public ::testing::Test {
   void SetUp() override {
     openSharedPreferences([this](std::shared_ptr<PreferenceStore> opened) { store = std::move(opened); });
     ASSERT_TRUE(waitUntil([this] { return store != nullptr; }));
-    store->remove(pref_keys::userKey(kMainInfo));
-    store->remove(pref_keys::key(pref_keys::kCheck));
+    store->remove(kUserKey);
+    store->remove(kCheckKey);
     deviceMainInfo = kMainInfo;
     language = QStringLiteral("en-US");
     AppLocalizations::install(std::make_shared<AppLocalizationsEn>());
@@ -122,8 +125,8 @@ class ServiceFixture : public ::testing::Test {
     return waitUntil([&done] { return done; }, kNetworkWaitMs);
   }
 
-  std::optional<std::string> storedUser() const { return store->getString(pref_keys::userKey(kMainInfo)); }
-  std::optional<long long> storedCheck() const { return store->getInt(pref_keys::key(pref_keys::kCheck)); }
+  std::optional<std::string> storedUser() const { return store->getString(kUserKey); }
+  std::optional<long long> storedCheck() const { return store->getInt(kCheckKey); }
   QStringList toastsShown() const {
     QStringList shown;
     for (const QList<QVariant> &arguments : *toastSpy) shown.append(arguments.value(0).toString());

@@ -24,7 +24,7 @@ TEST_F(UserRegisterTest, ANonEmptyUserTextIsStoredExactlyAndNamesLaterRequests) 
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.user.toStdString());
-    store->remove(pref_keys::userKey(kMainInfo));
+    store->remove(kUserKey);
     service->requests.clear();
     service->respond = [&c](const RecordedRequest &request) -> std::optional<ServiceReply> {
       if (request.target != "/api/v1/kestrel/user_register") return ServiceReply{200, R"({"succeed":1,"update":0})"};
@@ -52,7 +52,7 @@ TEST_F(UserRegisterTest, ANonEmptyUserTextIsStoredExactlyAndNamesLaterRequests) 
     ASSERT_TRUE(checkForUpdate());
     ASSERT_EQ(service->requests.size(), 2u);
     EXPECT_EQ(service->requests[1].field(QStringLiteral("uid")), QString::fromUtf8(c.nextUid));
-    store->remove(pref_keys::key(pref_keys::kCheck));
+    store->remove(kCheckKey);
   }
 }
 
@@ -88,9 +88,9 @@ TEST_F(UserRegisterTest, NoRegistrationWhenARecordIsStoredOrTheDeviceIsUnknown) 
   for (const Case &c : cases) {
     SCOPED_TRACE(c.stored ? c.stored : "(nothing)");
     if (c.stored)
-      store->setString(pref_keys::userKey(kMainInfo), c.stored);
+      store->setString(kUserKey, c.stored);
     else
-      store->remove(pref_keys::userKey(kMainInfo));
+      store->remove(kUserKey);
     if (c.deviceKnown)
       deviceMainInfo = kMainInfo;
     else
@@ -102,7 +102,7 @@ TEST_F(UserRegisterTest, NoRegistrationWhenARecordIsStoredOrTheDeviceIsUnknown) 
 
     // A record that does not decipher stops every request before it is sent; without the device
     // text the request goes out naming no user.
-    store->remove(pref_keys::key(pref_keys::kCheck));
+    store->remove(kCheckKey);
     ASSERT_TRUE(checkForUpdate());
     QTest::qWait(50);
     ASSERT_EQ(service->requests.size(), c.deviceKnown ? 0u : 1u);
