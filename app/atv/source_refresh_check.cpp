@@ -9,6 +9,7 @@
 #include "common/navigator.h"
 #include "common/qt_text.h"
 #include "common/theme.h"
+#include "controls/dialog_box.h"
 #include "l10n/app_localizations.h"
 #include "playlist/playlist_parser.h"
 #include "playlist/playlist_sources.h"
@@ -48,38 +49,24 @@ void SourceRefreshCheck::showRefreshChannelListsDialog() {
   Navigator *navigator = Navigator::of(m_player);
   if (!navigator) return Q_EMIT finished(false);
   const DesignScaler &s = DesignScaler::current();
-  auto *dialog = new QWidget;
-  dialog->setObjectName(QStringLiteral("refreshDialog"));
-  dialog->setAttribute(Qt::WA_StyledBackground);
-  dialog->setStyleSheet(QStringLiteral("#refreshDialog { background: white; }"));
-  dialog->setFixedWidth(s.wi(150));
-  auto *column = new QVBoxLayout(dialog);
-  const int margin = s.wi(10);
-  column->setContentsMargins(margin, margin, margin, margin);
-  column->setSpacing(0);
-  auto *question = new QLabel(qs(m_localizations->reloadUpdatedSource()), dialog);
-  question->setWordWrap(true);
-  question->setStyleSheet(QStringLiteral("color: rgba(0,0,0,222);"));
-  QFont font = question->font();
-  font.setPixelSize(std::max(1, s.spi(12)));
-  question->setFont(font);
-  column->addWidget(question);
+  auto *dialog = new DialogBox(QStringLiteral("refreshDialog"), {0xFFFFFFFF, 150, 10, 10, 10});
+  dialog->addMessage(qs(m_localizations->reloadUpdatedSource()), 0xDE000000);
   auto button = [&](const QString &text, const char *name, const char *colour) {
-    auto *b = new QPushButton(text, dialog);
+    auto *b = new QPushButton(text);
     b->setObjectName(QString::fromLatin1(name));
     b->setFixedWidth(s.wi(130));
+    QFont font = b->font();
+    font.setPixelSize(std::max(1, s.spi(12)));
     b->setFont(font);
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 6px; }"
                                     "QPushButton:focus, QPushButton:hover, QPushButton:pressed { background: %2; }")
                          .arg(QString::fromLatin1(colour), QColor(theme::kHighlight).name()));
-    column->addSpacing(s.hi(10));
-    column->addWidget(b, 0, Qt::AlignHCenter);
+    b->setAutoDefault(true);  // Enter answers as well as Select
+    dialog->addButton(b, Qt::AlignHCenter);
     return b;
   };
   QPushButton *yes = button(qs(m_localizations->yesLabel()), "yesButton", "#F44336");
   QPushButton *no = button(qs(m_localizations->noLabel()), "noButton", "#757575");
-  for (QPushButton *b : {yes, no}) b->setAutoDefault(true);  // Enter answers as well as Select
-  dialog->adjustSize();
   connect(yes, &QPushButton::clicked, this, [this, dialog] {
     if (Navigator *nav = Navigator::of(m_player)) nav->closeOverlay(dialog);
     refreshChannelLists();

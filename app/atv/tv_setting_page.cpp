@@ -19,13 +19,14 @@
 #include "common/navigator.h"
 #include "common/qt_text.h"
 #include "common/theme.h"
+#include "controls/dialog_box.h"
 #include "controls/focus_keyboard_listener.h"
 #include "controls/title_bar.h"
 #include "models/my_channel_list_variant.h"
 #include "playlist/playlist_sources.h"
+#include "preferences/shared_preferences.h"
 #include "store/channel_store.h"
 #include "store/pref_keys.h"
-#include "preferences/shared_preferences.h"
 #include "tool/check_update.h"
 #include "tool/cipher.h"
 #include "tool/event_bus.h"
@@ -296,21 +297,14 @@ void TvSettingPage::switchToOpenedFile(const MyChannelList &record) {
 void TvSettingPage::showMenu(int index, const MyChannelList &record) {
   Navigator *navigator = Navigator::of(this);
   if (!navigator || m_menu) return;
-  const DesignScaler &s = DesignScaler::current();
-  auto *dialog = new QWidget;
-  dialog->setObjectName(QStringLiteral("playlistMenu"));
-  theme::fillBackground(dialog, theme::kDialogBackground);
-  auto *column = new QVBoxLayout(dialog);
-  column->setContentsMargins(s.wi(10), s.hi(8), s.wi(10), s.hi(8));
-  column->setSpacing(s.hi(4));
-  auto *rename = new FormButton(qs(localizations->renameLabel()), dialog);
+  auto *dialog = new DialogBox(QStringLiteral("playlistMenu"), {theme::kDialogBackground, 0, 10, 8, 4});
+  auto *rename = new FormButton(qs(localizations->renameLabel()));
   rename->setObjectName(QStringLiteral("renameButton"));
-  auto *remove = new FormButton(qs(localizations->deleteLabel()), dialog);
+  rename->setMinimumWidth(DesignScaler::current().wi(90));
+  auto *remove = new FormButton(qs(localizations->deleteLabel()));
   remove->setObjectName(QStringLiteral("deleteButton"));
-  rename->setMinimumWidth(s.wi(90));
-  column->addWidget(rename);
-  column->addWidget(remove);
-  dialog->setFocusProxy(rename);
+  dialog->addButton(rename);  // the first button has the focus
+  dialog->addButton(remove);
 
   connect(rename, &QPushButton::clicked, this, [this, index, record] {
     Navigator *nav = Navigator::of(this);

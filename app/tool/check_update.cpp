@@ -1,20 +1,10 @@
 #include "tool/check_update.h"
 
-#include <kestrel/build_settings.h>
-
-#include <QKeyEvent>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-#include "common/design_scaler.h"
-#include "common/navigator.h"
 #include "common/qt_text.h"
-#include "common/theme.h"
+#include "controls/update_dialog.h"
 #include "l10n/app_localizations.h"
-#include "platform/url_launcher.h"
-#include "store/pref_keys.h"
 #include "preferences/shared_preferences.h"
+#include "store/pref_keys.h"
 #include "tool/device_texts.h"
 #include "tool/request.h"
 #include "tool/toast.h"
@@ -57,47 +47,6 @@ void handleCheckAnswer(QWidget *context, const QVariantMap &answer) {
   showWindowsUpdateDialog(context, *forced);
 }
 
-// Remote controls and keyboards press it with Select or Enter, and move between buttons with
-// Up and Down.
-class DialogButton : public QPushButton {
- public:
-  using QPushButton::QPushButton;
-
- protected:
-  void keyPressEvent(QKeyEvent *event) override {
-    switch (event->key()) {
-      case Qt::Key_Select:
-      case Qt::Key_Return:
-      case Qt::Key_Enter:
-        if (!event->isAutoRepeat()) click();
-        return;
-      case Qt::Key_Up:
-        focusPreviousChild();
-        return;
-      case Qt::Key_Down:
-        focusNextChild();
-        return;
-      default:
-        QPushButton::keyPressEvent(event);
-    }
-  }
-};
-
-// A panel of fixed width whose height follows its wrapped text, so that the navigator centres it
-// at the right size.
-class UpdatePanel : public QFrame {
- public:
-  explicit UpdatePanel(int width) : m_width(width) { setFixedWidth(width); }
-  QSize sizeHint() const override {
-    const QLayout *column = layout();
-    if (!column) return {m_width, 0};
-    return {m_width, column->hasHeightForWidth() ? column->totalHeightForWidth(m_width) : column->sizeHint().height()};
-  }
-
- private:
-  int m_width;
-};
-
 }  // namespace
 
 void checkUpdate(QWidget *context, std::function<void()> finished) {
@@ -132,84 +81,6 @@ void checkWindowsUpdate2(QPointer<QWidget> context, std::function<void()> finish
       [finished](const std::string &) {
         if (finished) finished();
       });
-}
-
-void showWindowsUpdateDialog(QWidget *context, long long forcedUpdate) {
-  Navigator *navigator = Navigator::of(context);
-  if (!navigator) return;
-  const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of();
-  const DesignScaler &s = DesignScaler::current();
-
-  auto *panel = new UpdatePanel(s.wi(150));
-  panel->setObjectName(QStringLiteral("windowsUpdateDialog"));
-  panel->setStyleSheet(QStringLiteral("#windowsUpdateDialog { background: %1; border-radius: 4px; }")
-                           .arg(QColor::fromRgba(theme::kDialogBackground).name()));
-  auto *column = new QVBoxLayout(panel);
-  const int inner = s.wi(10);
-  column->setContentsMargins(inner, inner, inner, inner);
-  column->setSpacing(s.hi(6));
-
-  auto *prompt = new QLabel(qs(texts->newVersionPrompt()), panel);
-  prompt->setObjectName(QStringLiteral("newVersionPrompt"));
-  prompt->setWordWrap(true);
-  QFont font = prompt->font();
-  font.setPixelSize(std::max(1, s.spi(12)));
-  prompt->setFont(font);
-  prompt->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-  column->addWidget(prompt);
-
-  QPushButton *download = buildButtonCell(
-      qs(texts->downloadLabel()),
-      [panel] {
-        if (Navigator *owner = Navigator::of(panel)) owner->closeOverlay(panel);
-        UrlLauncher::instance().launch(qs(settings::kProductUrl));  // the outcome is not looked at
-      },
-      panel);
-  download->setObjectName(QStringLiteral("downloadButton"));
-  column->addWidget(download, 0, Qt::AlignHCenter);
-
-  if (forcedUpdate == 0) {
-    QPushButton *cancel = buildButtonCell(
-        qs(texts->cancelLabel()),
-        [panel] {
-          if (Navigator *owner = Navigator::of(panel)) owner->closeOverlay(panel);
-        },
-        panel);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    column->addWidget(cancel, 0, Qt::AlignHCenter);
-  } else {
-    // A mandatory update keeps the cancel button's place, empty.
-    auto *gap = new QWidget(panel);
-    gap->setFixedSize(download->sizeHint());
-    column->addWidget(gap, 0, Qt::AlignHCenter);
-  }
-  panel->setFocusProxy(download);
-
-  Navigator::OverlayOptions options;
-  options.barrierDismissible = true;
-  navigator->showOverlay(panel, options);
-}
-
-QPushButton *buildButtonCell(const QString &label, std::function<void()> action, QWidget *parent) {
-  const DesignScaler &s = DesignScaler::current();
-  auto *button = new DialogButton(label, parent);
-  button->setFixedWidth(s.wi(130));
-  button->setFocusPolicy(Qt::StrongFocus);
-  button->setCursor(Qt::PointingHandCursor);
-  QFont font = button->font();
-  font.setPixelSize(std::max(1, s.spi(12)));
-  button->setFont(font);
-  button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 4px;"
-                                       " padding: %3px 0; text-align: center; }"
-                                       "QPushButton:focus, QPushButton:hover { background: %2; }"
-                                       "QPushButton:pressed { background: %4; }")
-                            .arg(QColor::fromRgba(theme::kShade200).name(), QColor::fromRgba(theme::kShade100).name())
-                            .arg(std::max(1, s.hi(4)))
-                            .arg(QColor::fromRgba(theme::kShade50).name()));
-  QObject::connect(button, &QPushButton::clicked, button, [action = std::move(action)] {
-    if (action) action();
-  });
-  return button;
 }
 
 }  // namespace kestrel

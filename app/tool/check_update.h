@@ -5,8 +5,6 @@
 #include <QWidget>
 #include <functional>
 
-class QPushButton;
-
 namespace kestrel {
 
 // At most one update check per this many seconds, across both screens that start one.
@@ -22,12 +20,5 @@ void checkUpdate(QWidget *context, std::function<void()> finished = {});
 // `context` (unless that screen is gone). A service error other than "Nosession" is shown as a
 // toast; every other failure is silent.
 void checkWindowsUpdate2(QPointer<QWidget> context, std::function<void()> finished = {});
-
-// The new-version dialog over `context`'s navigator: "Download" opens the product page; "Cancel"
-// is offered only when `forcedUpdate` is 0. A click outside closes it either way.
-void showWindowsUpdateDialog(QWidget *context, long long forcedUpdate);
-
-// A raised dialog button, 130 design units wide, that runs `action` when pressed.
-QPushButton *buildButtonCell(const QString &label, std::function<void()> action, QWidget *parent = nullptr);
 
 }  // namespace kestrel

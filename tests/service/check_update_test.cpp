@@ -1,3 +1,4 @@
+#include "controls/update_dialog.h"
 #include "tool/check_update.h"
 
 #include <gtest/gtest.h>
