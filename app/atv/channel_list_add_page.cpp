@@ -11,6 +11,7 @@
 #include "common/navigator.h"
 #include "common/qt_text.h"
 #include "common/theme.h"
+#include "controls/arrow_focus.h"
 #include "controls/title_bar.h"
 #include "models/my_channel_list_variant.h"
 #include "tool/toast.h"

@@ -1,6 +1,5 @@
 #include "atv/form_widgets.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,6 +8,7 @@
 
 #include "common/design_scaler.h"
 #include "common/theme.h"
+#include "controls/arrow_focus.h"
 
 namespace kestrel {
 
@@ -59,61 +59,6 @@ FormButton::FormButton(const QString &text, QWidget *parent) : QPushButton(text,
   QFont f = font();
   f.setPixelSize(std::max(1, s.spi(11)));
   setFont(f);
-}
-
-namespace {
-
-class EnterActivates : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-    static_cast<QAbstractButton *>(watched)->click();
-    return true;
-  }
-};
-
-class ArrowsMoveFocus : public QObject {
- public:
-  ArrowsMoveFocus(QWidget *page, QObject *parent) : QObject(parent), m_page(page) {}
-
- protected:
-  bool eventFilter(QObject *, QEvent *event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
-    moveFocusWithArrows(m_page, key);
-    return true;  // also at either end: focus stays put
-  }
-
- private:
-  QWidget *m_page;
-};
-
-}  // namespace
-
-void activateOnEnter(QAbstractButton *button) { button->installEventFilter(new EnterActivates(button)); }
-
-void arrowsMoveFocus(QWidget *page, QWidget *widget) { widget->installEventFilter(new ArrowsMoveFocus(page, widget)); }
-
-bool moveFocusWithArrows(QWidget *page, int key) {
-  if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
-  QWidget *current = page->focusWidget();
-  QWidget *next = current ? current : page;
-  // Walk the focus chain (a ring over the whole window) to the next focusable widget of the page.
-  for (int guard = 0; guard < 10000; ++guard) {
-    next = key == Qt::Key_Down ? next->nextInFocusChain() : next->previousInFocusChain();
-    if (!next || next == current || next == page) return false;
-    if (page->isAncestorOf(next) && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
-      next->setFocus(key == Qt::Key_Down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace kestrel

@@ -5,7 +5,6 @@
 
 #include "controls/title_bar.h"
 
-class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -35,15 +34,5 @@ class FormButton : public QPushButton {
 // Lays a form page out: the page background, the title bar, then the form column that is
 // returned for the page to fill.
 QVBoxLayout *buildFormPage(QWidget *page, const TitleBarConfig &titleBar);
-
-// Lets Enter and Return activate `button` as Space does (Qt leaves them to dialogs' default buttons).
-void activateOnEnter(QAbstractButton *button);
-
-// Moves focus between the focusable widgets of `page` with the Up and Down keys; true when it did.
-bool moveFocusWithArrows(QWidget *page, int key);
-
-// Lets Up and Down on `widget` move focus within `page`, without wrapping, before the widget's
-// own handling (Qt's buttons would wander round the whole window, scroll areas would scroll).
-void arrowsMoveFocus(QWidget *page, QWidget *widget);
 
 }  // namespace kestrel

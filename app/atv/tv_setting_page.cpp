@@ -19,6 +19,7 @@
 #include "common/navigator.h"
 #include "common/qt_text.h"
 #include "common/theme.h"
+#include "controls/arrow_focus.h"
 #include "controls/dialog_box.h"
 #include "controls/focus_keyboard_listener.h"
 #include "controls/title_bar.h"

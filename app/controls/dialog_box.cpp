@@ -8,6 +8,7 @@
 
 #include "common/design_scaler.h"
 #include "common/theme.h"
+#include "controls/arrow_focus.h"
 
 namespace kestrel {
 namespace {
@@ -25,10 +26,8 @@ class DialogButton : public QPushButton {
         if (!event->isAutoRepeat()) click();
         return;
       case Qt::Key_Up:
-        focusPreviousChild();
-        return;
       case Qt::Key_Down:
-        focusNextChild();
+        moveFocusWithArrows(parentWidget(), event->key());  // within the dialog
         return;
       default:
         QPushButton::keyPressEvent(event);

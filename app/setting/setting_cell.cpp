@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "common/design_scaler.h"
+#include "controls/arrow_focus.h"
 #include "controls/icons.h"
 
 namespace kestrel {
@@ -67,10 +68,8 @@ void SettingCell::keyPressEvent(QKeyEvent *event) {
       activate();
       return;
     case Qt::Key_Down:
-      focusNextChild();
-      return;
     case Qt::Key_Up:
-      focusPreviousChild();
+      moveFocusWithArrows(window(), event->key());
       return;
     default:
       QWidget::keyPressEvent(event);

@@ -1,0 +1,22 @@
+#pragma once
+
+class QAbstractButton;
+class QWidget;
+
+namespace kestrel {
+
+// How remote keys move the focus on the app's pages and dialogs: Up and Down go to the previous
+// and next control of a scope (a page or a dialog) without wrapping; Enter presses a button as
+// Space and Select do. The channel menu's two columns keep their own keys.
+
+// Lets Enter and Return activate `button` as Space does (Qt leaves them to dialogs' default buttons).
+void activateOnEnter(QAbstractButton *button);
+
+// Moves focus between the focusable widgets of `page` with the Up and Down keys; true when it did.
+bool moveFocusWithArrows(QWidget *page, int key);
+
+// Lets Up and Down on `widget` move focus within `page`, without wrapping, before the widget's
+// own handling (Qt's buttons would wander round the whole window, scroll areas would scroll).
+void arrowsMoveFocus(QWidget *page, QWidget *widget);
+
+}  // namespace kestrel
