@@ -19,11 +19,12 @@
 #include "file_open_watch.h"
 #include "l10n/app_localizations_en.h"
 #include "l10n/app_localizations_zh.h"
-#include "providers/title_bar_state_model.h"
-#include "store/channel_store.h"
 #include "preferences/groups_loader.h"
-#include "store/pref_keys.h"
 #include "preferences/shared_preferences.h"
+#include "providers/title_bar_state_model.h"
+#include "screen_fixture.h"
+#include "store/channel_store.h"
+#include "store/pref_keys.h"
 #include "stream_server.h"
 #include "support.h"
 #include "test_streams.h"
@@ -39,7 +40,7 @@ using testing::waitUntil;
 constexpr int kWaitMs = 30000;  // generous: nothing here is about speed
 using namespace testing::stored;
 
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public testing::ScreenTest {
  protected:
   void SetUp() override {
     TvPlayer::setAudioOutput(MediaPlayer::AudioOutput::Discard);
@@ -49,16 +50,7 @@ class PlayerTest : public ::testing::Test {
     ASSERT_TRUE(server.start());
     server.serveFile(QStringLiteral("/bars.ts"), streams.bars, "video/mp2t");
     server.serveFile(QStringLiteral("/red.ts"), streams.red, "video/mp2t");
-    openSharedPreferences([this](std::shared_ptr<PreferenceStore> s) { store = std::move(s); });
-    ASSERT_TRUE(waitUntil([this] { return store != nullptr; }));
-    for (const std::string &key : {kGroups, kMenuIndex, kChannelIndex, kUrl, kContent, kNewContent, kNewGroups})
-      store->remove(key);
-    root.resize(1280, 764);
-    navigator = new Navigator(&root);
-    navigator->resize(1280, 764);
-    auto *toasts = new ToastHost(&root);
-    QObject::connect(toasts, &ToastHost::requested, [this](const QString &m) { shown.push_back(m); });
-    root.show();
+    setUpScreen({kGroups, kMenuIndex, kChannelIndex, kUrl, kContent, kNewContent, kNewGroups});
   }
 
   std::string url(const char *path) { return toUtf8(server.url(QString::fromLatin1(path))); }
@@ -95,10 +87,6 @@ class PlayerTest : public ::testing::Test {
   static std::pair<int, int> position(TvPlayer *p) { return {p->menuIndex(), p->channelIndex()}; }
 
   StreamServer server;
-  std::shared_ptr<PreferenceStore> store;
-  QWidget root;
-  Navigator *navigator;
-  std::vector<QString> shown;
 };
 
 TEST_F(PlayerTest, StartsOnTheStoredChannelAndPlaysIt) {
@@ -250,10 +238,15 @@ TEST_F(PlayerTest, FailingAddressesFallBackToTheNextOneWithoutWrapping) {
   TvPlayer *player = start();
   ASSERT_TRUE(waitUntil([player] { return player->urlIndex() == 2 && player->player()->isPlaying(); }, kWaitMs));
 
+  // The errors of the last address: those that come once it was asked for. The player's own
+  // fallback hears each of them first.
+  int lastAddressErrors = 0;
+  QObject::connect(player->player(), &MediaPlayer::error, player, [&] {
+    if (!server.requestsFor(QStringLiteral("/missing2.ts")).isEmpty()) ++lastAddressErrors;
+  });
   release(player, Qt::Key_Down);  // a channel whose two addresses both fail
   EXPECT_EQ(player->urlIndex(), 0);
-  ASSERT_TRUE(waitUntil([&] { return server.requestsFor(QStringLiteral("/missing2.ts")).size() == 1; }, kWaitMs));
-  QTest::qWait(1500);
+  ASSERT_TRUE(waitUntil([&] { return lastAddressErrors > 0; }, kWaitMs));
   EXPECT_EQ(player->urlIndex(), 1) << "no way round to the first address";
   EXPECT_EQ(server.requestsFor(QStringLiteral("/missing2.ts")).size(), 1);
 }
@@ -328,9 +321,11 @@ TEST_F(PlayerTest, FiftyQuickDownsLeaveTheLastChannelPlaying) {
   EXPECT_EQ(position(player), std::make_pair(1, 50));
   EXPECT_EQ(store->getInt(kChannelIndex), 50);
   const QString last = server.url(QStringLiteral("/channel50.ts"));
+  bool firstFrame = false;
+  QObject::connect(player->player(), &MediaPlayer::playbackRestarted, player, [&] { firstFrame = true; });
   EXPECT_TRUE(waitUntil([&] { return player->player()->isPlaying() && player->player()->propertyText("path") == last; },
                         kWaitMs));
-  QTest::qWait(500);
+  ASSERT_TRUE(waitUntil([&] { return firstFrame; }, kWaitMs));  // only the latest open reports it
   EXPECT_EQ(player->player()->propertyText("path"), last) << "and it stays";
 }
 

@@ -21,9 +21,10 @@
 #include "l10n/app_localizations_en.h"
 #include "l10n/app_localizations_zh.h"
 #include "platform/file_picker.h"
+#include "preferences/shared_preferences.h"
+#include "screen_fixture.h"
 #include "store/channel_store.h"
 #include "store/pref_keys.h"
-#include "preferences/shared_preferences.h"
 #include "stream_server.h"
 #include "support.h"
 #include "tool/cipher.h"
@@ -41,24 +42,14 @@ using namespace testing::stored;
 const QByteArray kPlaylist = "#EXTM3U\n#EXTINF:-1 group-title=\"News\",One\nhttp://s/1\n";
 const char *kPlaylistGroups = R"([{"name":"News","channels":[{"name":"One","group":"News","urls":"http://s/1"}]}])";
 
-class PlaylistsPageTest : public ::testing::Test {
+class PlaylistsPageTest : public testing::ScreenTest {
  protected:
   void SetUp() override {
     ASSERT_EQ(pref_keys::key("cachedMyChannelLists"), kMyLists);
-    openSharedPreferences([this](std::shared_ptr<PreferenceStore> s) { store = std::move(s); });
-    ASSERT_TRUE(waitUntil([this] { return store != nullptr; }));
-    for (const std::string &key : {kMyLists, kGroups, kUrl, kContent, kMenuIndex, kChannelIndex, kTvState})
-      store->remove(key);
-    root.resize(1280, 764);
-    navigator = new Navigator(&root);
-    navigator->resize(1280, 764);
-    toasts = new ToastHost(&root);
-    new LoadingIndicator(&root);
-    QObject::connect(toasts, &ToastHost::requested, [this](const QString &m) { shown.push_back(m); });
+    setUpScreen({kMyLists, kGroups, kUrl, kContent, kMenuIndex, kChannelIndex, kTvState});
     bottom = new QWidget;
     bottom->setObjectName(QStringLiteral("player"));
     navigator->push(bottom);
-    root.show();
     ASSERT_TRUE(server.start());
     server.serveBody(QStringLiteral("/tv.m3u"), kPlaylist);
   }
@@ -119,12 +110,7 @@ class PlaylistsPageTest : public ::testing::Test {
     return result.value_or(false);
   }
 
-  std::shared_ptr<PreferenceStore> store;
-  QWidget root;
-  Navigator *navigator;
-  ToastHost *toasts;
   QWidget *bottom;
-  std::vector<QString> shown;
   StreamServer server;
   int copyCount = 0;
   QTemporaryDir outside;
