@@ -66,7 +66,7 @@ class TapLayer : public QWidget {
 void TvPlayer::setAudioOutput(MediaPlayer::AudioOutput output) { g_audioOutput = output; }
 
 TvPlayer::TvPlayer(QWidget *parent)
-    : QWidget(parent), localizations(AppLocalizations::of()), m_player(new MediaPlayer(g_audioOutput, this)) {
+    : QWidget(parent), m_localizations(AppLocalizations::of()), m_player(new MediaPlayer(g_audioOutput, this)) {
   setObjectName(QStringLiteral("tvPlayer"));
   theme::fillBackground(this, 0xFF000000);
   setFocusPolicy(Qt::StrongFocus);  // the video area's key listener
@@ -94,13 +94,13 @@ TvPlayer::TvPlayer(QWidget *parent)
   m_videoArea->installEventFilter(this);
   connect(&DesignScaler::current(), &DesignScaler::changed, this, &TvPlayer::layoutLayers);
 
-  channelListsChangedSubscription = eventBus().subscribe<ChannelListsChangedEvent>(
+  m_channelListsChangedSubscription = eventBus().subscribe<ChannelListsChangedEvent>(
       [self = QPointer<TvPlayer>(this)](const ChannelListsChangedEvent &) {
         QTimer::singleShot(100, self, [self] {
           if (self) self->reInit();
         });
       });
-  changeChannelSubscription =
+  m_changeChannelSubscription =
       eventBus().subscribe<ChangChannelEvent>([this](const ChangChannelEvent &event) { changeChannelEvent(event); });
   build();
   initAll();
@@ -114,7 +114,7 @@ TvPlayer::~TvPlayer() {
 void TvPlayer::initAll() {
   const auto start = [self = QPointer<TvPlayer>(this)](std::shared_ptr<PreferenceStore> store) {
     if (!self) return;
-    self->preferences = std::move(store);
+    self->m_preferences = std::move(store);
     userRegister();
     checkUpdate(self);
     self->fetchChannelDataInBackground([self](std::optional<ChannelData> loaded) {
@@ -162,8 +162,8 @@ void TvPlayer::applyChannelData(ChannelData loaded) {
 // Reads the stored groups; false when they cannot be loaded, leaving the groups in use as they were.
 bool TvPlayer::fetchChannelData() {
   const std::shared_ptr<const std::string> stored =
-      preferences->getSharedString(pref_keys::key(pref_keys::kChannelLists));
-  std::optional<ChannelData> loaded = channelData(groups_loader::read(stored.get()), qs(localizations->switchLine()));
+      m_preferences->getSharedString(pref_keys::key(pref_keys::kChannelLists));
+  std::optional<ChannelData> loaded = channelData(groups_loader::read(stored.get()), qs(m_localizations->switchLine()));
   if (!loaded) return false;
   applyChannelData(std::move(*loaded));
   return true;
@@ -173,16 +173,16 @@ bool TvPlayer::fetchChannelData() {
 // good part of a second, and at start-up it has usually been read ahead); `done` runs on the UI
 // thread.
 void TvPlayer::fetchChannelDataInBackground(std::function<void(std::optional<ChannelData>)> done) {
-  groups_loader::load(preferences->getSharedString(pref_keys::key(pref_keys::kChannelLists)),
-                      [switchLine = qs(localizations->switchLine()), done = std::move(done)](
+  groups_loader::load(m_preferences->getSharedString(pref_keys::key(pref_keys::kChannelLists)),
+                      [switchLine = qs(m_localizations->switchLine()), done = std::move(done)](
                           groups_loader::Groups groups) { done(channelData(std::move(groups), switchLine)); });
 }
 
 bool TvPlayer::hasChannels() const { return ChannelPosition::hasChannels(*m_groupLists); }
 
 void TvPlayer::initChannel() {
-  moveTo(ChannelPosition::restore(*m_groupLists, preferences->getInt(pref_keys::key(pref_keys::kPlayingMenuIndex)),
-                                  preferences->getInt(pref_keys::key(pref_keys::kPlayingChannelIndex))));
+  moveTo(ChannelPosition::restore(*m_groupLists, m_preferences->getInt(pref_keys::key(pref_keys::kPlayingMenuIndex)),
+                                  m_preferences->getInt(pref_keys::key(pref_keys::kPlayingChannelIndex))));
 }
 
 void TvPlayer::moveTo(ChannelPosition position) {
@@ -238,7 +238,7 @@ void TvPlayer::fallBackToNextAddress(const QString &error) {
 }
 
 void TvPlayer::reInit() {
-  if (!preferences) return;
+  if (!m_preferences) return;
   if (!fetchChannelData() || !hasChannels()) {
     showToast(QStringLiteral("error"));
     return;
@@ -327,8 +327,8 @@ void TvPlayer::keyupAction() {
 
 void TvPlayer::changeChannel() {
   showAndDismissChannelName();
-  preferences->setInt(pref_keys::key(pref_keys::kPlayingMenuIndex), m_position.menuIndex);
-  preferences->setInt(pref_keys::key(pref_keys::kPlayingChannelIndex), m_position.channelIndex);
+  m_preferences->setInt(pref_keys::key(pref_keys::kPlayingMenuIndex), m_position.menuIndex);
+  m_preferences->setInt(pref_keys::key(pref_keys::kPlayingChannelIndex), m_position.channelIndex);
   m_urlIndex = 0;
   m_player->stop();
   openAddress(0);
@@ -347,7 +347,7 @@ void TvPlayer::switchUrlLeft() { switchUrl(false); }
 void TvPlayer::switchUrl(bool right) {
   const int n = static_cast<int>(m_currentChannel.urls.size());
   if (n < 2) {
-    showToast(qs(localizations->switchLine()) + QStringLiteral(" 1/1"));
+    showToast(qs(m_localizations->switchLine()) + QStringLiteral(" 1/1"));
     return;
   }
   m_showLoading = true;
@@ -356,7 +356,7 @@ void TvPlayer::switchUrl(bool right) {
     m_urlIndex = m_urlIndex < n - 1 ? m_urlIndex + 1 : 0;
   else
     m_urlIndex = m_urlIndex < 1 ? n - 1 : m_urlIndex - 1;
-  showToast(qs(localizations->switchLine()) + QStringLiteral(" %1/%2").arg(m_urlIndex + 1).arg(n));
+  showToast(qs(m_localizations->switchLine()) + QStringLiteral(" %1/%2").arg(m_urlIndex + 1).arg(n));
   openAddress(m_urlIndex);
   build();
 }
@@ -374,7 +374,7 @@ void TvPlayer::showMenuDialog() {
 }
 
 void TvPlayer::checkChannelListUpdate() {
-  m_refreshCheck = new SourceRefreshCheck(this, preferences, localizations);
+  m_refreshCheck = new SourceRefreshCheck(this, m_preferences, m_localizations);
   connect(m_refreshCheck, &SourceRefreshCheck::finished, this, &TvPlayer::refreshCheckFinished);
   m_refreshCheck->checkChannelListUpdate();
 }

@@ -104,8 +104,8 @@ class TvPlayer : public QWidget {
   void build();
   void layoutLayers();
 
-  std::shared_ptr<PreferenceStore> preferences;
-  std::shared_ptr<const AppLocalizations> localizations;
+  std::shared_ptr<PreferenceStore> m_preferences;
+  std::shared_ptr<const AppLocalizations> m_localizations;
   QStringList m_menuNames;
   Groups m_groupLists = std::make_shared<const std::vector<ChannelList>>();
   ChannelPosition m_position;  // of the playing channel
@@ -119,8 +119,8 @@ class TvPlayer : public QWidget {
   MediaPlayer *m_player;
   QPointer<VideoView> m_view;  // none on platforms without OpenGL windows (headless)
   QPointer<SourceRefreshCheck> m_refreshCheck;
-  Subscription channelListsChangedSubscription;
-  Subscription changeChannelSubscription;
+  Subscription m_channelListsChangedSubscription;
+  Subscription m_changeChannelSubscription;
 
   TitleBar *m_titleBar;
   QWidget *m_videoArea;

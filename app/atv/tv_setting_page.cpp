@@ -75,7 +75,7 @@ class PlaylistRow : public QPushButton {
 }  // namespace
 
 TvSettingPage::TvSettingPage(const QString &openedFrom, QWidget *parent)
-    : QWidget(parent), m_openedFrom(openedFrom), localizations(AppLocalizations::of()) {
+    : QWidget(parent), m_openedFrom(openedFrom), m_localizations(AppLocalizations::of()) {
   setObjectName(QStringLiteral("tvSettingPage"));
   theme::fillBackground(this, theme::kPageBackground);
 
@@ -112,7 +112,7 @@ TvSettingPage::~TvSettingPage() = default;
 void TvSettingPage::initAll() {
   openSharedPreferences([self = QPointer<TvSettingPage>(this)](std::shared_ptr<PreferenceStore> store) {
     if (!self) return;
-    self->preferences = std::move(store);
+    self->m_preferences = std::move(store);
     if (self->isHome()) {
       userRegister();
       checkUpdate(self);
@@ -123,7 +123,7 @@ void TvSettingPage::initAll() {
 
 void TvSettingPage::getMyChannelLists() {
   try {
-    m_lists = channel_store::readMyChannelLists(*preferences);
+    m_lists = channel_store::readMyChannelLists(*m_preferences);
   } catch (const std::exception &) {
     // Stored playlists that cannot be read: the page stays as its bare background.
     if (!m_fileToOpen.isEmpty()) Q_EMIT playlistFileOpened(false);
@@ -135,7 +135,7 @@ void TvSettingPage::getMyChannelLists() {
   if (!m_fileToOpen.isEmpty()) openPlaylistFile(std::exchange(m_fileToOpen, {}));
 }
 
-void TvSettingPage::saveMyChannelLists() { channel_store::writeMyChannelLists(*preferences, m_lists); }
+void TvSettingPage::saveMyChannelLists() { channel_store::writeMyChannelLists(*m_preferences, m_lists); }
 
 void TvSettingPage::rebuild() {
   QWidget *focused = focusWidget();
@@ -189,7 +189,7 @@ QWidget *TvSettingPage::buildAdd() {
   activateOnEnter(button);
   arrowsMoveFocus(this, button);
   connect(button, &QToolButton::clicked, this, &TvSettingPage::openAddPage);
-  auto *label = new QLabel(qs(localizations->addPlayList()), block);
+  auto *label = new QLabel(qs(m_localizations->addPlayList()), block);
   label->setObjectName(QStringLiteral("addLabel"));
   label->setStyleSheet(QStringLiteral("color: white;"));
   QFont text = label->font();
@@ -250,7 +250,7 @@ void TvSettingPage::openAddPage() { pushAddPage({}); }
 ChannelListAddPage *TvSettingPage::pushAddPage(std::function<void(const MyChannelList &added)> then) {
   if (!m_started) return nullptr;
   if (static_cast<int>(m_lists.size()) >= kPlaylistLimit) {
-    showToast(qs(localizations->playListLimit()));
+    showToast(qs(m_localizations->playListLimit()));
     return nullptr;
   }
   Navigator *navigator = Navigator::of(this);
@@ -299,10 +299,10 @@ void TvSettingPage::showMenu(int index, const MyChannelList &record) {
   Navigator *navigator = Navigator::of(this);
   if (!navigator || m_menu) return;
   auto *dialog = new DialogBox(QStringLiteral("playlistMenu"), {theme::kDialogBackground, 0, 10, 8, 4});
-  auto *rename = new FormButton(qs(localizations->renameLabel()));
+  auto *rename = new FormButton(qs(m_localizations->renameLabel()));
   rename->setObjectName(QStringLiteral("renameButton"));
   rename->setMinimumWidth(DesignScaler::current().wi(90));
-  auto *remove = new FormButton(qs(localizations->deleteLabel()));
+  auto *remove = new FormButton(qs(m_localizations->deleteLabel()));
   remove->setObjectName(QStringLiteral("deleteButton"));
   dialog->addButton(rename);  // the first button has the focus
   dialog->addButton(remove);
@@ -338,11 +338,11 @@ void TvSettingPage::changeChannelList(const MyChannelList &record) {
   m_currentAddress = qs(record.url.value_or(std::string()));
   QPointer<TvSettingPage> self(this);
   if (record.from == kFromUrl) {
-    playlist_sources::fetchWithMessages(m_currentAddress, *localizations, [self, record](std::string content) {
+    playlist_sources::fetchWithMessages(m_currentAddress, *m_localizations, [self, record](std::string content) {
       if (self) self->applyContent(record, std::move(content));
     });
   } else {
-    applyContent(record, playlist_sources::readSavedCopy(m_currentAddress, *localizations));
+    applyContent(record, playlist_sources::readSavedCopy(m_currentAddress, *m_localizations));
   }
 }
 
@@ -353,11 +353,11 @@ void TvSettingPage::applyContent(const MyChannelList &record, std::string conten
   const std::string url = pref_keys::key(pref_keys::kUrl);
   const std::string stored = pref_keys::key(pref_keys::kContent);
   if (record.from == kFromUrl) {
-    preferences->setString(url, aesEncode(toUtf8(m_currentAddress)));
-    preferences->setString(stored, aesEncode(m_content));
+    m_preferences->setString(url, aesEncode(toUtf8(m_currentAddress)));
+    m_preferences->setString(stored, aesEncode(m_content));
   } else {
-    preferences->remove(url);
-    preferences->remove(stored);
+    m_preferences->remove(url);
+    m_preferences->remove(stored);
   }
   endSwitch(true);
   if (isHome())
@@ -367,12 +367,12 @@ void TvSettingPage::applyContent(const MyChannelList &record, std::string conten
 }
 
 bool TvSettingPage::getChannels(const std::string &content) {
-  m_currentGroups = parsePlaylist(content, localizations->undefinedGroup());
+  m_currentGroups = parsePlaylist(content, m_localizations->undefinedGroup());
   if (m_currentGroups.empty()) {
-    showToast(qs(localizations->getChannelsFailed()));
+    showToast(qs(m_localizations->getChannelsFailed()));
     return false;
   }
-  channel_store::storeGroupsInUse(*preferences, m_currentGroups.json);
+  channel_store::storeGroupsInUse(*m_preferences, m_currentGroups.json);
   return true;
 }
 
@@ -382,7 +382,7 @@ void TvSettingPage::endSwitch(bool succeeded) {
 }
 
 void TvSettingPage::push() {
-  preferences->setInt(pref_keys::key(pref_keys::kTvState), 1);
+  m_preferences->setInt(pref_keys::key(pref_keys::kTvState), 1);
   if (Navigator *navigator = Navigator::of(this)) navigator->replace(new TvPlayer);
 }
 

@@ -70,8 +70,8 @@ class TvSettingPage : public QWidget {
   void endSwitch(bool succeeded);
 
   QString m_openedFrom;
-  std::shared_ptr<const AppLocalizations> localizations;
-  std::shared_ptr<PreferenceStore> preferences;
+  std::shared_ptr<const AppLocalizations> m_localizations;
+  std::shared_ptr<PreferenceStore> m_preferences;
   std::vector<MyChannelList> m_lists;
   bool m_started = false;
   bool m_switching = false;  // a switch in progress ignores further ones

@@ -17,14 +17,15 @@
 
 namespace kestrel {
 
-SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent), localizations(AppLocalizations::of()) {
+SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent), m_localizations(AppLocalizations::of()) {
   setObjectName(QStringLiteral("settingsPage"));
   theme::fillBackground(this, theme::kSettingsBackground);
 
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(new TitleBar({qs(localizations->settingsTitle()), true, false, false, [this] { leave(); }}, this));
+  column->addWidget(
+      new TitleBar({qs(m_localizations->settingsTitle()), true, false, false, [this] { leave(); }}, this));
 
   auto *scroll = new QScrollArea(this);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -45,10 +46,10 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent), localizations(App
   scale();
   connect(&DesignScaler::current(), &DesignScaler::changed, this, scale);
   auto *privacy = new SettingCell(
-      qs(localizations->privacyLabel()), [this] { openPrivacyPage(); }, list);
+      qs(m_localizations->privacyLabel()), [this] { openPrivacyPage(); }, list);
   privacy->setObjectName(QStringLiteral("privacyCell"));
   auto *about = new SettingCell(
-      qs(localizations->aboutLabel()), [this] { showAboutDialog(); }, list);
+      qs(m_localizations->aboutLabel()), [this] { showAboutDialog(); }, list);
   about->setObjectName(QStringLiteral("aboutCell"));
   rows->addWidget(privacy);
   rows->addWidget(about);
@@ -59,7 +60,7 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent), localizations(App
 }
 
 void SettingsPage::openPrivacyPage() {
-  if (!UrlLauncher::instance().launch(qs(localizations->privacyPageAddress()))) showToast(QStringLiteral("error"));
+  if (!UrlLauncher::instance().launch(qs(m_localizations->privacyPageAddress()))) showToast(QStringLiteral("error"));
 }
 
 void SettingsPage::showAboutDialog() {

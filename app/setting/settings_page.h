@@ -21,7 +21,7 @@ class SettingsPage : public QWidget {
  private:
   void leave();
 
-  std::shared_ptr<const AppLocalizations> localizations;
+  std::shared_ptr<const AppLocalizations> m_localizations;
 };
 
 }  // namespace kestrel
