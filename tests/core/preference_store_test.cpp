@@ -140,7 +140,9 @@ class UnprivilegedScope {
     if (::geteuid() == 0) m_dropped = ::setresuid(static_cast<uid_t>(-1), kNobody, 0) == 0;
   }
   ~UnprivilegedScope() {
-    if (m_dropped) EXPECT_EQ(::setresuid(static_cast<uid_t>(-1), 0, static_cast<uid_t>(-1)), 0);
+    if (m_dropped) {
+      EXPECT_EQ(::setresuid(static_cast<uid_t>(-1), 0, static_cast<uid_t>(-1)), 0);
+    }
   }
   static constexpr uid_t kNobody = 65534;
 
