@@ -14,9 +14,11 @@ constexpr quint32 kSelectKeysyms[] = {
     0x10081160,  // XF86OK: the kernel's KEY_OK
 };
 
-// A key without a Qt code (0) is told apart by its scan code.
+// The key on the keyboard: its scan code, which stays the same when a modifier changes the key's
+// meaning between press and release (1, then Shift, then the release of "!"); the Qt code for
+// events without one (made by the app itself).
 quint32 physicalKey(const QKeyEvent &event) {
-  return event.key() != 0 ? static_cast<quint32>(event.key()) : (0x80000000u | event.nativeScanCode());
+  return event.nativeScanCode() != 0 ? (0x80000000u | event.nativeScanCode()) : static_cast<quint32>(event.key());
 }
 
 }  // namespace
