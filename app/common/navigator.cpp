@@ -56,10 +56,10 @@ class Navigator::Barrier : public QWidget {
     if (m_dismissible && content && !content->geometry().contains(event->position().toPoint()))
       m_navigator->closeOverlay(content);
   }
-  // Keys the content leaves alone end here rather than at the page below.
+  // Escape that the content leaves alone closes a dismissible overlay.
   void keyPressEvent(QKeyEvent *event) override {
-    if (event->key() == Qt::Key_Escape && m_dismissible && content) m_navigator->closeOverlay(content);
-    event->accept();
+    if (event->key() != Qt::Key_Escape || !m_dismissible || !content) return QWidget::keyPressEvent(event);
+    m_navigator->closeOverlay(content);
   }
 
  private:
