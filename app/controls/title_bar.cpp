@@ -10,6 +10,7 @@
 #include "common/design_scaler.h"
 #include "common/navigator.h"
 #include "common/theme.h"
+#include "controls/arrow_focus.h"
 #include "controls/icons.h"
 #include "platform/window_manager.h"
 #include "providers/full_screen.h"
@@ -54,17 +55,10 @@ TitleBar::TitleBar(TitleBarConfig config, QWidget *parent)
 }
 
 bool TitleBar::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<QKeyEvent *>(event)->key();
-  if (watched == parent() && key == Qt::Key_Escape) {
-    leavePage();
-    return true;
-  }
-  if (auto *button = qobject_cast<QToolButton *>(watched); button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-    button->click();
-    return true;
-  }
-  return false;
+  if (watched != parent() || event->type() != QEvent::KeyPress) return false;
+  if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape) return false;
+  leavePage();
+  return true;
 }
 
 void TitleBar::setTitleText(const QString &text) {
@@ -83,7 +77,7 @@ QToolButton *TitleBar::addButton(const char *name, std::function<void()> action)
                                        "QToolButton:hover { background: rgba(255,255,255,40); }"
                                        "QToolButton:focus { background: %1; }")
                             .arg(QColor(theme::kShade100).name()));
-  button->installEventFilter(this);  // Enter and Return press it, as Space and Select do
+  activateOnEnter(button);  // as Space and Select do
   connect(button, &QToolButton::clicked, this, std::move(action));
   m_layout->addWidget(button);
   return button;
