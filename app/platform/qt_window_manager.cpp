@@ -14,8 +14,7 @@ constexpr int kResizeBorder = 6;  // pixels at each edge that start a resize
 QtWindowManager::QtWindowManager(QWidget *window) : m_window(window) {
   m_wasFullScreen = window->isFullScreen();
   // The transparent background decides the native window's format, so it is set before the
-  // window exists: set later, the next change of a window flag (always-on-top) would create the
-  // window again in another format, and it would no longer be drawn.
+  // window exists; set on a window that exists, it takes effect only when the window is made again.
   window->setAttribute(Qt::WA_TranslucentBackground);
   window->installEventFilter(this);
   qApp->installEventFilter(this);  // pointer events reach child widgets, not the window
