@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -f build/compile_commands.json ] || bash scripts/build.sh
 files=$(git ls-files 'app/*.cpp' 'tools/*.cpp' 'host/*.cpp' 'bench/*.cpp' 'tests/*.cpp')
-printf '%s\n' $files | xargs -P 2 -n 4 clang-tidy -p build --quiet 2> /dev/null
+printf "%s\n" $files | xargs -P 2 -n 4 clang-tidy -p build --quiet

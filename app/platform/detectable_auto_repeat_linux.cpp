@@ -3,10 +3,17 @@
 
 #include "platform/key_model.h"
 
-// xkb.h names a member `explicit`, which C++ reserves.
+// xkb.h names a member `explicit`, which C++ reserves; hiding the keyword is the point here.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 namespace kestrel {
 
