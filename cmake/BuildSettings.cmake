@@ -42,8 +42,11 @@ kestrel_require_form(KESTREL_VERSION "^[0-9]+\\.[0-9]+\\.[0-9]+(\\+[0-9A-Za-z.]*
 kestrel_require_form(KESTREL_RELEASE_DATE "^20[0-9][0-9]-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])$"
                      "a date such as 2026-12-16")
 
-# Not a setting: the desktop's name for the app (desktop entry, metainfo, icon, window).
-set(KESTREL_APP_ID "com.tarnwick.kestrel")
+# Not settings: the company and product names of the version information (they name the store's
+# folder) and the desktop's name for the app (desktop entry, metainfo, icon, window).
+set(KESTREL_COMPANY_NAME "com.tarnwick")
+set(KESTREL_PRODUCT_NAME "kestrel")
+set(KESTREL_APP_ID "${KESTREL_COMPANY_NAME}.${KESTREL_PRODUCT_NAME}")
 
 set(KESTREL_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/build_settings.h.in"

@@ -1,15 +1,31 @@
 # One interface target carries warnings, sanitizers and strict Qt defines for every target of ours.
 add_library(kestrel_options INTERFACE)
-target_compile_options(kestrel_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-                       -Wno-sign-conversion)
 option(KESTREL_WARNINGS_AS_ERRORS "Treat compiler warnings as errors (the test script builds this way)" OFF)
-if(KESTREL_WARNINGS_AS_ERRORS)
-  target_compile_options(kestrel_options INTERFACE -Werror)
+if(MSVC)
+  target_compile_options(kestrel_options INTERFACE /W4 /utf-8 /permissive- /Zc:__cplusplus)
+  if(KESTREL_WARNINGS_AS_ERRORS)
+    target_compile_options(kestrel_options INTERFACE /WX)
+  endif()
+else()
+  target_compile_options(kestrel_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                         -Wno-sign-conversion)
+  if(KESTREL_WARNINGS_AS_ERRORS)
+    target_compile_options(kestrel_options INTERFACE -Werror)
+  endif()
+endif()
+
+# Platform files come in pairs, name_linux.cpp and name_win.cpp; each folder lists the pair by its
+# stem and this suffix picks the one for the platform being built.
+if(WIN32)
+  set(KESTREL_PLATFORM win)
+else()
+  set(KESTREL_PLATFORM linux)
 endif()
 target_compile_definitions(kestrel_options INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CONTEXTLESS_CONNECT
                            QT_NO_KEYWORDS)
 if(WIN32)
-  target_compile_definitions(kestrel_options INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
+  target_compile_definitions(kestrel_options INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE
+                             _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 endif()
 
 if(KESTREL_SANITIZE)
