@@ -5,17 +5,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include <vector>
 
 #include <kestrel/build_settings.h>
 
 #include "l10n/app_localizations.h"
+#include "platform/file_system.h"
+#include "platform/program_arguments.h"
 #include "playlist/playlist_parser.h"
 #include "tool/cipher.h"
 #include "tool/utf8.h"
@@ -55,29 +51,19 @@ int usageError(const std::string &message) {
 class Input {
  public:
   bool open(const std::string &path) {
-#ifndef _WIN32
     if (path != "-") {
-      const int fd = ::open(path.c_str(), O_RDONLY);
-      if (fd < 0) return false;
-      struct stat info {};
-      if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        void *map = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (map != MAP_FAILED) {
-          m_map = map;
-          m_mapSize = static_cast<size_t>(info.st_size);
-          ::close(fd);
-          m_text = {static_cast<const char *>(map), m_mapSize};
-          if (!kestrel::utf8::isValid(m_text)) {
-            useCopy(kestrel::utf8::toValid(m_text));
-            unmap();  // the copy replaces it: never both in memory
-          }
-          return true;
+      m_map.emplace(kestrel::file_system::pathFromUtf8(path));
+      m_text = m_map->bytes();
+      if (!m_text.empty()) {
+        if (!kestrel::utf8::isValid(m_text)) {
+          useCopy(kestrel::utf8::toValid(m_text));
+          m_map->release();  // the copy replaces it: never both in memory
         }
+        return true;
       }
-      ::close(fd);
+      m_map.reset();
     }
-#endif
-    std::FILE *f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    std::FILE *f = path == "-" ? stdin : kestrel::file_system::openFile(kestrel::file_system::pathFromUtf8(path), "rb");
     if (!f) return false;
     std::string data;
     char buffer[1 << 16];
@@ -90,25 +76,15 @@ class Input {
     return true;
   }
 
-  ~Input() { unmap(); }
-
   std::string_view text() const { return m_text; }
 
  private:
-  void unmap() {
-#ifndef _WIN32
-    if (m_map) ::munmap(m_map, m_mapSize);
-    m_map = nullptr;
-#endif
-  }
-
   void useCopy(std::string data) {
     m_copy = std::move(data);
     m_text = m_copy;
   }
 
-  void *m_map = nullptr;
-  size_t m_mapSize = 0;
+  std::optional<kestrel::file_system::MappedFile> m_map;
   std::string m_copy;
   std::string_view m_text;
 };
@@ -118,11 +94,13 @@ void writeOut(std::string_view text) { std::fwrite(text.data(), 1, text.size(), 
 }  // namespace
 
 int main(int argc, char **argv) {
+  kestrel::file_system::useBinaryStandardStreams();
+  const std::vector<std::string> args = kestrel::programArguments(argc, argv);
   std::string command;
   std::string language = "en";
   std::optional<std::string> path;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string &arg = args[i];
     if (arg == "--help" || arg == "-h") {
       writeOut(kUsage);
       return 0;
@@ -134,8 +112,8 @@ int main(int argc, char **argv) {
       return 0;
     }
     if (arg == "--lang") {
-      if (i + 1 >= argc) return usageError("--lang needs en or zh");
-      language = argv[++i];
+      if (i + 1 >= args.size()) return usageError("--lang needs en or zh");
+      language = args[++i];
       if (language != "en" && language != "zh") return usageError("unknown language \"" + language + "\"");
     } else if (command.empty()) {
       command = arg;

@@ -4,15 +4,10 @@
 #include <QtGlobal>
 #include <memory>
 
+#include "platform/mpv_library_names.h"
+
 namespace kestrel::mpv {
 namespace {
-
-// File names tried in turn; all are builds of the 2.x client API.
-#ifdef Q_OS_WIN
-constexpr const char *kFileNames[] = {"libmpv-2.dll", "mpv-2.dll"};
-#else
-constexpr const char *kFileNames[] = {"libmpv.so.2"};
-#endif
 
 // The version first: another major version may lack functions or give them other meanings.
 bool speaksOurClientApi(QLibrary &library) {
@@ -44,7 +39,7 @@ std::unique_ptr<Api> resolve(QLibrary &library) {
 }
 
 const Api *loadOnce() {
-  for (const char *fileName : kFileNames) {
+  for (const char *fileName : mpvLibraryNames()) {
     // Never unloaded: mpv's threads and callbacks may outlive any one owner.
     auto *library = new QLibrary(QString::fromLatin1(fileName));
     library->setLoadHints(QLibrary::PreventUnloadHint);

@@ -6,12 +6,7 @@
 #include <cstring>
 #include <iostream>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
+#include "platform/file_system.h"
 #include "store/store_file.h"
 #include "tool/big_buffer.h"
 #include "tool/json_text.h"
@@ -20,7 +15,7 @@ namespace kestrel {
 namespace {
 
 bool readWhole(const std::filesystem::path &file, std::string &out) {
-  std::FILE *f = std::fopen(file.string().c_str(), "rb");
+  std::FILE *f = file_system::openFile(file, "rb");
   if (!f) return false;
   std::error_code ec;
   const auto size = std::filesystem::file_size(file, ec);
@@ -32,12 +27,15 @@ bool readWhole(const std::filesystem::path &file, std::string &out) {
   return !failed;
 }
 
-bool syncToDisk(std::FILE *f) {
-#ifdef _WIN32
-  return _commit(_fileno(f)) == 0;
-#else
-  return ::fsync(::fileno(f)) == 0;
-#endif
+// How long the writer waits before it tries again to put a written snapshot in place of a file
+// that another program holds open: growing, so a file held for good costs next to nothing.
+constexpr std::chrono::milliseconds kFirstRetry{1000};
+constexpr std::chrono::milliseconds kLastRetry{60000};
+
+std::filesystem::path temporaryFileOf(const std::filesystem::path &file) {
+  std::filesystem::path temporary = file;
+  temporary += ".tmp";
+  return temporary;
 }
 
 }  // namespace
@@ -109,14 +107,14 @@ bool PreferenceStore::moveAside(const char *reason) {
   }
   std::filesystem::rename(m_file, aside, ec);
   if (ec) return false;
-  std::cerr << "kestrel: the preference file " << m_file.string() << " " << reason << "; moved it to " << aside.string()
+  std::cerr << "kestrel: the preference file " << file_system::utf8Of(m_file) << " " << reason << "; moved it to " << file_system::utf8Of(aside)
             << " and started with empty preferences\n";
   return true;
 }
 
 void PreferenceStore::keepInMemoryOnly(const std::string &reason) {
   m_persists = false;
-  std::cerr << "kestrel: the preference file " << m_file.string() << " cannot be read (" << reason
+  std::cerr << "kestrel: the preference file " << file_system::utf8Of(m_file) << " cannot be read (" << reason
             << "); it is left as it is and preferences are kept in memory only until the app closes\n";
 }
 
@@ -178,20 +176,46 @@ void PreferenceStore::flush() {
 
 void PreferenceStore::writerLoop() {
   std::unique_lock lock(m_mutex);
+  // Not zero while the newest snapshot waits in the temporary file for the real one to be released.
+  std::chrono::milliseconds retryAfter{0};
+  auto ready = [&] { return m_pending || m_stop; };
   for (;;) {
-    m_wake.wait(lock, [&] { return m_pending || m_stop; });
-    if (!m_pending) return;  // stopping with nothing left to write
-    const Snapshot snapshot = std::move(*m_pending);
+    if (retryAfter.count() > 0)
+      m_wake.wait_for(lock, retryAfter, ready);
+    else
+      m_wake.wait(lock, ready);
+    if (!m_pending && retryAfter.count() == 0) return;  // stopping with nothing left to write
+    const bool lastChance = m_stop;
+    std::optional<Snapshot> snapshot = std::move(m_pending);
     m_pending.reset();
     lock.unlock();
-    writeFile(snapshot);  // a failure leaves the previous file; memory stays in force
+    WriteResult result;
+    if (snapshot) {
+      result = writeFile(*snapshot);
+    } else {
+      std::error_code ec;
+      result = file_system::replaceFile(temporaryFileOf(m_file), m_file, ec) ? WriteResult::Written
+                                                                              : WriteResult::NotReplaced;
+    }
     lock.lock();
-    m_written = snapshot.generation;
-    m_done.notify_all();
+    if (snapshot) {
+      m_written = snapshot->generation;
+      m_done.notify_all();
+    }
+    // A newer snapshot rewrites the temporary file anyway; otherwise keep trying to put this one
+    // in place, so the newest state is never lost to a file held open by someone else.
+    if (result == WriteResult::NotReplaced && !lastChance)
+      retryAfter = std::min(retryAfter.count() > 0 ? retryAfter * 2 : kFirstRetry, kLastRetry);
+    else
+      retryAfter = std::chrono::milliseconds{0};
+    if (result == WriteResult::NotReplaced && lastChance && !m_pending)
+      std::cerr << "kestrel: could not replace the preference file " << file_system::utf8Of(m_file)
+                << "; the newest preferences stay in " << file_system::utf8Of(temporaryFileOf(m_file)) << "\n";
+    if (lastChance && !m_pending) return;
   }
 }
 
-bool PreferenceStore::writeFile(const Snapshot &snapshot) const {
+PreferenceStore::WriteResult PreferenceStore::writeFile(const Snapshot &snapshot) const {
   std::string text;
   size_t size = 2;
   for (const auto &[key, value] : *snapshot.entries)
@@ -224,19 +248,17 @@ bool PreferenceStore::writeFile(const Snapshot &snapshot) const {
 
   std::error_code ec;
   std::filesystem::create_directories(m_file.parent_path(), ec);
-  std::filesystem::path temporary = m_file;
-  temporary += ".tmp";
-  std::FILE *f = std::fopen(temporary.string().c_str(), "wb");
-  if (!f) return false;
-  const bool written =
-      std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 && syncToDisk(f);
+  const std::filesystem::path temporary = temporaryFileOf(m_file);
+  std::FILE *f = file_system::openFile(temporary, "wb");
+  if (!f) return WriteResult::NotWritten;
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
+                       file_system::syncToDisk(f);
   const bool closed = std::fclose(f) == 0;
   if (!written || !closed) {
     std::filesystem::remove(temporary, ec);
-    return false;
+    return WriteResult::NotWritten;
   }
-  std::filesystem::rename(temporary, m_file, ec);
-  return !ec;
+  return file_system::replaceFile(temporary, m_file, ec) ? WriteResult::Written : WriteResult::NotReplaced;
 }
 
 }  // namespace kestrel

@@ -73,8 +73,9 @@ class PreferenceStore {
   bool moveAside(const char *reason);
   void keepInMemoryOnly(const std::string &reason);
   void update(const std::string &key, std::optional<Value> value);
+  enum class WriteResult { Written, NotWritten, NotReplaced };
   void writerLoop();
-  bool writeFile(const Snapshot &snapshot) const;
+  WriteResult writeFile(const Snapshot &snapshot) const;
 
   std::filesystem::path m_file;
   bool m_persists = true;

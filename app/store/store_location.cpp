@@ -1,9 +1,8 @@
 #include "store/store_location.h"
 
-#include <kestrel/build_settings.h>
+#include <mutex>
 
-#include <cstdlib>
-
+#include "platform/file_system.h"
 #include "store/preference_store.h"
 
 namespace kestrel::store_location {
@@ -30,24 +29,39 @@ std::string folderName(std::string_view name) {
 std::filesystem::path folder(const std::filesystem::path &appData, std::string_view company, std::string_view product,
                              std::string_view executableName) {
   std::filesystem::path result = appData;
-  if (!company.empty()) result /= folderName(company);
+  if (!company.empty()) result /= file_system::pathFromUtf8(folderName(company));
   if (!product.empty()) {
-    result /= folderName(product);
+    result /= file_system::pathFromUtf8(folderName(product));
   } else {
     const std::string_view stem = executableName.substr(0, executableName.rfind('.'));
-    result /= folderName(stem.empty() ? executableName : stem);
+    result /= file_system::pathFromUtf8(folderName(stem.empty() ? executableName : stem));
   }
   return result;
 }
 
+namespace {
+
+std::mutex overrideMutex;
+std::optional<std::filesystem::path> overriddenRoot;
+
+}  // namespace
+
+void overrideUserDataRoot(std::optional<std::filesystem::path> root) {
+  std::lock_guard lock(overrideMutex);
+  overriddenRoot = std::move(root);
+}
+
 std::filesystem::path userDataRoot() {
-  if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return xdg;
-  const char *home = std::getenv("HOME");
-  return std::filesystem::path(home && *home ? home : ".") / ".local" / "share";
+  {
+    std::lock_guard lock(overrideMutex);
+    if (overriddenRoot) return *overriddenRoot;
+  }
+  return systemUserDataRoot();
 }
 
 std::filesystem::path preferenceFile() {
-  return folder(userDataRoot(), settings::kCompanyName, settings::kProductName, "kestrel") /
+  const FolderNames names = folderNames();
+  return folder(userDataRoot(), names.company, names.product, names.executable) /
          std::string(PreferenceStore::kFileName);
 }
 

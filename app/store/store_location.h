@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,23 @@ std::string folderName(std::string_view name);
 std::filesystem::path folder(const std::filesystem::path &appData, std::string_view company, std::string_view product,
                              std::string_view executableName);
 
-// The per-user data folder: $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
+// The names that choose the store's folder: on Windows those of the running executable's version
+// information and file name, elsewhere the build's own.
+struct FolderNames {
+  std::string company;
+  std::string product;
+  std::string executable;
+};
+FolderNames folderNames();
+
+// The per-user data folder: Windows' roaming application-data folder; elsewhere $XDG_DATA_HOME
+// when it is an absolute path, else ~/.local/share.
 std::filesystem::path userDataRoot();
+// The same folder as the system names it, whatever the override.
+std::filesystem::path systemUserDataRoot();
+
+// Puts the data folder somewhere else for the rest of the process (tests), or back with nothing.
+void overrideUserDataRoot(std::optional<std::filesystem::path> root);
 
 // Where this build keeps its preference file.
 std::filesystem::path preferenceFile();

@@ -1,30 +1,51 @@
 #include "tool/cipher.h"
 
 #include <kestrel/build_settings.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <cstring>
 
+#include "platform/crypto_primitives.h"
 #include "tool/big_buffer.h"
 #include "tool/utf8.h"
 
 namespace kestrel {
 namespace {
 
-using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
-
-const unsigned char *keyBytes() { return reinterpret_cast<const unsigned char *>(settings::kAesKey.data()); }
-const unsigned char *ivBytes() { return reinterpret_cast<const unsigned char *>(settings::kAesIv.data()); }
-
-CipherCtx newCipher(bool encrypt) {
-  CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-  if (ctx && EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, keyBytes(), ivBytes(), encrypt ? 1 : 0) != 1)
-    ctx.reset();
-  return ctx;
+crypto::Block blockOf(std::string_view text) {
+  crypto::Block block{};
+  std::memcpy(block.data(), text.data(), std::min(text.size(), block.size()));
+  return block;
 }
+
+const crypto::Block &key() {
+  static const crypto::Block bytes = blockOf(settings::kAesKey);
+  return bytes;
+}
+
+// Carries the CBC chaining value from one piece to the next: the last cipher block of a piece is
+// the chaining value of the next one, in both directions.
+class CbcStream {
+ public:
+  explicit CbcStream(crypto::Direction direction) : m_direction(direction), m_chain(blockOf(settings::kAesIv)) {}
+
+  bool run(const unsigned char *in, unsigned char *out, size_t size) {
+    if (size == 0) return true;
+    const bool decrypt = m_direction == crypto::Direction::Decrypt;
+    crypto::Block next{};
+    if (decrypt) std::memcpy(next.data(), in + size - 16, 16);  // before `out` may overwrite it
+    if (!crypto::aes128Cbc(m_direction, key(), m_chain, in, out, size)) return false;
+    if (!decrypt) std::memcpy(next.data(), out + size - 16, 16);
+    m_chain = next;
+    return true;
+  }
+
+ private:
+  crypto::Direction m_direction;
+  crypto::Block m_chain;
+};
 
 // Whole playlists pass through here, so both directions work in pieces that stay in the cache
 // instead of holding the cipher bytes and the Base64 text in memory at once.
@@ -66,8 +87,8 @@ const std::array<int8_t, 256> &decodeTable() {
 }
 
 // Decodes whole groups of four characters, the last of which may end in "=" padding when `last`.
-// Returns the number of bytes written to `out`, or -1 on a character outside the alphabet.
-long decodeBase64Groups(std::string_view text, bool last, unsigned char *out) {
+// Returns the number of bytes written to `out`, or nothing on a character outside the alphabet.
+std::optional<size_t> decodeBase64Groups(std::string_view text, bool last, unsigned char *out) {
   const auto &table = decodeTable();
   size_t pad = 0;
   if (last && !text.empty() && text.back() == '=') pad = text[text.size() - 2] == '=' ? 2 : 1;
@@ -76,7 +97,7 @@ long decodeBase64Groups(std::string_view text, bool last, unsigned char *out) {
   for (size_t i = 0; i < full; i += 4) {
     const int a = table[static_cast<unsigned char>(text[i])], b = table[static_cast<unsigned char>(text[i + 1])],
               c = table[static_cast<unsigned char>(text[i + 2])], d = table[static_cast<unsigned char>(text[i + 3])];
-    if ((a | b | c | d) < 0) return -1;
+    if ((a | b | c | d) < 0) return std::nullopt;
     const uint32_t v = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6) | uint32_t(d);
     *dst++ = static_cast<unsigned char>(v >> 16);
     *dst++ = static_cast<unsigned char>(v >> 8);
@@ -86,52 +107,62 @@ long decodeBase64Groups(std::string_view text, bool last, unsigned char *out) {
     const std::string_view tail = text.substr(full);
     const int a = table[static_cast<unsigned char>(tail[0])], b = table[static_cast<unsigned char>(tail[1])];
     const int c = pad == 1 ? table[static_cast<unsigned char>(tail[2])] : 0;
-    if ((a | b | c) < 0) return -1;
+    if ((a | b | c) < 0) return std::nullopt;
     const uint32_t v = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6);
     *dst++ = static_cast<unsigned char>(v >> 16);
     if (pad == 1) *dst++ = static_cast<unsigned char>(v >> 8);
   }
-  return dst - out;
+  return static_cast<size_t>(dst - out);
+}
+
+// PKCS#7: every one of the last n bytes is n, for n from 1 to 16. Gives n, or 0 when malformed.
+size_t paddingLength(const unsigned char *plain, size_t size) {
+  if (size == 0 || size % 16 != 0) return 0;
+  const unsigned char n = plain[size - 1];
+  if (n == 0 || n > 16) return 0;
+  for (size_t i = size - n; i < size; ++i)
+    if (plain[i] != n) return 0;
+  return n;
 }
 
 }  // namespace
 
 std::string md5Encode(std::string_view text) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int len = 0;
-  if (EVP_Digest(text.data(), text.size(), digest.data(), &len, EVP_md5(), nullptr) != 1) return {};
+  const std::optional<crypto::Block> digest = crypto::md5(text);
+  if (!digest) return {};
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
-  out.reserve(len * 2);
-  for (unsigned int i = 0; i < len; ++i) {
-    out.push_back(kHex[digest[i] >> 4]);
-    out.push_back(kHex[digest[i] & 0xF]);
+  out.reserve(digest->size() * 2);
+  for (unsigned char byte : *digest) {
+    out.push_back(kHex[byte >> 4]);
+    out.push_back(kHex[byte & 0xF]);
   }
   return out;
 }
 
 std::string aesEncode(std::string_view text) {
-  CipherCtx ctx = newCipher(true);
-  if (!ctx) return {};
   const size_t cipherSize = (text.size() / 16 + 1) * 16;
   std::string out;
   reserveBig(out, (cipherSize + 2) / 3 * 4);
   out.resize((cipherSize + 2) / 3 * 4);
   char *dst = out.data();
-  std::array<unsigned char, kPiece + 32> buffer;
+  std::array<unsigned char, kPiece> buffer;
   const auto *in = reinterpret_cast<const unsigned char *>(text.data());
-  int n = 0;
-  // Whole pieces are whole blocks, so each update gives back exactly what it took: a multiple of 3.
+  CbcStream cbc(crypto::Direction::Encrypt);
+  // Whole pieces are whole blocks and whole Base64 groups.
   const size_t whole = text.size() / kPiece * kPiece;
   for (size_t pos = 0; pos < whole; pos += kPiece) {
-    if (EVP_CipherUpdate(ctx.get(), buffer.data(), &n, in + pos, static_cast<int>(kPiece)) != 1) return {};
-    dst = writeBase64(dst, buffer.data(), static_cast<size_t>(n));
+    if (!cbc.run(in + pos, buffer.data(), kPiece)) return {};
+    dst = writeBase64(dst, buffer.data(), kPiece);
   }
-  int tail = 0;
-  if (EVP_CipherUpdate(ctx.get(), buffer.data(), &n, in + whole, static_cast<int>(text.size() - whole)) != 1 ||
-      EVP_CipherFinal_ex(ctx.get(), buffer.data() + n, &tail) != 1)
-    return {};
-  writeBase64(dst, buffer.data(), static_cast<size_t>(n + tail));
+  // The rest and its padding fit one piece, since a piece is a whole number of blocks.
+  const size_t rest = text.size() - whole;
+  const size_t padded = (rest / 16 + 1) * 16;
+  std::array<unsigned char, kPiece> last;
+  std::memcpy(last.data(), in + whole, rest);
+  std::memset(last.data() + rest, static_cast<int>(padded - rest), padded - rest);
+  if (!cbc.run(last.data(), buffer.data(), padded)) return {};
+  writeBase64(dst, buffer.data(), padded);
   return out;
 }
 
@@ -142,28 +173,24 @@ std::optional<std::string> aesDecodeChecked(std::string_view cipherText) {
   if (equals != std::string_view::npos && equals < cipherText.size() - 2) return std::nullopt;
   if (equals == cipherText.size() - 2 && cipherText.back() != '=') return std::nullopt;
 
-  CipherCtx ctx = newCipher(false);
-  if (!ctx) return std::nullopt;
   std::string plain;
-  reserveBig(plain, cipherText.size() / 4 * 3 + 32);
-  plain.resize(cipherText.size() / 4 * 3 + 32);
+  reserveBig(plain, cipherText.size() / 4 * 3);
+  plain.resize(cipherText.size() / 4 * 3);
   auto *dst = reinterpret_cast<unsigned char *>(plain.data());
   size_t written = 0;
   std::array<unsigned char, kPiece> raw;
   constexpr size_t kChars = kPiece / 3 * 4;
-  size_t rawTotal = 0;
+  CbcStream cbc(crypto::Direction::Decrypt);
   for (size_t pos = 0; pos < cipherText.size(); pos += kChars) {
     const std::string_view chunk = cipherText.substr(pos, kChars);
-    const long n = decodeBase64Groups(chunk, pos + chunk.size() == cipherText.size(), raw.data());
-    if (n < 0) return std::nullopt;
-    rawTotal += static_cast<size_t>(n);
-    int out = 0;
-    if (EVP_CipherUpdate(ctx.get(), dst + written, &out, raw.data(), static_cast<int>(n)) != 1) return std::nullopt;
-    written += static_cast<size_t>(out);
+    const std::optional<size_t> n = decodeBase64Groups(chunk, pos + chunk.size() == cipherText.size(), raw.data());
+    // Only the last piece can be short, and every piece must be whole blocks.
+    if (!n || *n % 16 != 0 || !cbc.run(raw.data(), dst + written, *n)) return std::nullopt;
+    written += *n;
   }
-  int out = 0;
-  if (rawTotal % 16 != 0 || EVP_CipherFinal_ex(ctx.get(), dst + written, &out) != 1) return std::nullopt;
-  plain.resize(written + static_cast<size_t>(out));
+  const size_t padding = paddingLength(dst, written);
+  if (padding == 0) return std::nullopt;
+  plain.resize(written - padding);
   utf8::makeValid(plain);
   return plain;
 }

@@ -1,6 +1,6 @@
 #include "tool/device_texts.h"
 
-#include <uuid/uuid.h>
+#include "platform/time_uuid.h"
 
 namespace kestrel {
 
@@ -26,29 +26,24 @@ std::string getPackageNumber(const DeviceInfo &device) {
   return plus == std::string::npos ? std::string() : version.substr(plus + 1);
 }
 
-std::string newUuidV1Hex() {
-  uuid_t uuid;
-  uuid_generate_time(uuid);
+namespace {
+
+std::string hexOf(const std::array<unsigned char, 16> &bytes, bool dashes) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
-  out.reserve(32);
-  for (unsigned char byte : uuid) {
-    out.push_back(kHex[byte >> 4]);
-    out.push_back(kHex[byte & 0xF]);
+  out.reserve(36);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (dashes && (i == 4 || i == 6 || i == 8 || i == 10)) out.push_back('-');
+    out.push_back(kHex[bytes[i] >> 4]);
+    out.push_back(kHex[bytes[i] & 0xF]);
   }
   return out;
 }
 
-}  // namespace kestrel
+}  // namespace
 
-namespace kestrel {
+std::string newUuidV1Hex() { return hexOf(newTimeUuid(), false); }
 
-std::string newUuidV1Text() {
-  uuid_t uuid;
-  uuid_generate_time(uuid);
-  char text[37];
-  uuid_unparse_lower(uuid, text);
-  return text;
-}
+std::string newUuidV1Text() { return hexOf(newTimeUuid(), true); }
 
 }  // namespace kestrel

@@ -1,6 +1,7 @@
 #include "tool/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace kestrel::utf8 {
 namespace {
@@ -46,7 +47,7 @@ size_t firstInvalid(std::string_view s) noexcept {
     // Eight ASCII bytes at a time: the common case in playlists.
     while (i + 8 <= n) {
       uint64_t word;
-      __builtin_memcpy(&word, s.data() + i, 8);
+      std::memcpy(&word, s.data() + i, 8);
       if (word & 0x8080808080808080ULL) break;
       i += 8;
     }

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+// File operations whose system calls differ between platforms. Paths are std::filesystem paths
+// throughout, so names outside the system's narrow code page (a Windows profile folder named
+// "José" or "频道") reach the system intact.
+namespace kestrel::file_system {
+
+// A path from UTF-8 text, whatever the system's narrow code page is.
+inline std::filesystem::path pathFromUtf8(std::string_view text) {
+  return std::filesystem::path(std::u8string_view(reinterpret_cast<const char8_t *>(text.data()), text.size()));
+}
+
+// A path as UTF-8 text, for messages.
+inline std::string utf8Of(const std::filesystem::path &path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// std::fopen for any path; `mode` as for fopen ("rb", "wb").
+std::FILE *openFile(const std::filesystem::path &path, const char *mode);
+
+// Pushes what was written to `file` through to the disk.
+bool syncToDisk(std::FILE *file);
+
+// Puts `from` in the place of `to` in one step, so that `to` is always either the old or the new
+// file. Another program holding `to` open (a virus scanner, a backup tool) can make this fail for
+// a while; it is retried for about two seconds before giving up.
+bool replaceFile(const std::filesystem::path &from, const std::filesystem::path &to, std::error_code &error);
+
+// Standard input and output pass bytes unchanged (no line-end translation, no end at ^Z).
+void useBinaryStandardStreams();
+
+// A regular file's bytes mapped read-only into memory. Empty when the file is empty, is not a
+// regular file or cannot be mapped; the caller then reads it another way.
+class MappedFile {
+ public:
+  explicit MappedFile(const std::filesystem::path &path);
+  ~MappedFile();
+  MappedFile(const MappedFile &) = delete;
+  MappedFile &operator=(const MappedFile &) = delete;
+
+  std::string_view bytes() const { return {static_cast<const char *>(m_data), m_size}; }
+  // Gives the memory back early (the caller made its own copy).
+  void release();
+
+ private:
+  const void *m_data = nullptr;
+  size_t m_size = 0;
+};
+
+// Asks the system to back a large, freshly reserved buffer with huge pages and to fault it in at
+// once; does nothing where the system offers neither.
+void adviseLargeBuffer(const void *data, size_t bytes);
+
+}  // namespace kestrel::file_system
