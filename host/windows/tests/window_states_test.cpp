@@ -1,0 +1,169 @@
+// The window states on the host's real top-level window (shown, with the stand-in's view in it).
+#include "platform/win32_window_states.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "host_test_support.h"
+#include "host_window.h"
+#include "stand_in_engine.h"
+
+namespace kestrel::win32 {
+namespace {
+
+using host::test::clientOnScreen;
+using host::test::clientRect;
+using host::test::pumpUntil;
+using host::test::windowRect;
+
+class WindowStatesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    stand_in::resetRecord();
+    ASSERT_TRUE(m_host.create(L"kestrel", {10, 10}, {1280, 720}));
+    ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(window()) != FALSE; }));
+    m_states = std::make_unique<WindowStates>(window());
+  }
+
+  HWND window() const { return m_host.handle(); }
+  HWND view() const { return GetWindow(window(), GW_CHILD); }
+  WindowStates &states() { return *m_states; }
+  static SIZE sizeOf(const RECT &r) { return {r.right - r.left, r.bottom - r.top}; }
+
+  host::HostWindow m_host{host::EngineProject::shipped({})};
+  std::unique_ptr<WindowStates> m_states;
+};
+
+TEST_F(WindowStatesTest, AlwaysOnTopMakesTheWindowTopmostAndBack) {
+  for (bool on : {true, false, true, false}) {
+    states().setAlwaysOnTop(on);
+    EXPECT_EQ((GetWindowLongPtrW(window(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, on);
+    EXPECT_EQ(states().isAlwaysOnTop(), on);
+  }
+}
+
+TEST_F(WindowStatesTest, FullScreenCoversTheMonitorAndLeavingRestoresThePlacement) {
+  const RECT before = windowRect(window());
+  const LONG_PTR styleBefore = GetWindowLongPtrW(window(), GWL_STYLE);
+  states().setFullScreen(true);
+  EXPECT_TRUE(states().isFullScreen());
+  const RECT monitor = host::test::monitorOf(window()).rcMonitor;
+  EXPECT_EQ(windowRect(window()), monitor);
+  EXPECT_EQ(clientOnScreen(window()), monitor) << "no frame in fullscreen";
+  EXPECT_EQ(clientOnScreen(view()), monitor) << "the content follows";
+
+  states().setFullScreen(false);
+  EXPECT_FALSE(states().isFullScreen());
+  EXPECT_EQ(windowRect(window()), before);
+  EXPECT_EQ(GetWindowLongPtrW(window(), GWL_STYLE), styleBefore);
+}
+
+TEST_F(WindowStatesTest, MaximizeUnmaximizeAndMinimize) {
+  const RECT normal = windowRect(window());
+  states().maximize();
+  EXPECT_TRUE(IsZoomed(window()));
+  EXPECT_TRUE(states().isMaximized());
+  states().unmaximize();
+  EXPECT_FALSE(IsZoomed(window()));
+  EXPECT_FALSE(states().isMaximized());
+  EXPECT_EQ(windowRect(window()), normal);
+  states().unmaximize();
+  EXPECT_EQ(windowRect(window()), normal) << "unmaximizing a normal window leaves it";
+  states().minimize();
+  EXPECT_TRUE(IsIconic(window()));
+  states().restore();
+  EXPECT_FALSE(IsIconic(window()));
+  EXPECT_EQ(windowRect(window()), normal);
+}
+
+TEST_F(WindowStatesTest, AHiddenFrameLeavesTheWholeWindowToTheClientArea) {
+  const RECT framed = clientOnScreen(window());
+  EXPECT_NE(framed, windowRect(window())) << "the system frame is there at first";
+  states().frame().setHidden(true);
+  EXPECT_EQ(clientOnScreen(window()), windowRect(window()));
+  EXPECT_EQ(clientOnScreen(view()), windowRect(window()));
+  states().frame().setHidden(false);
+  EXPECT_EQ(clientOnScreen(window()), framed);
+}
+
+TEST_F(WindowStatesTest, AMaximizedWindowWithoutFrameFillsTheWorkArea) {
+  states().frame().setHidden(true);
+  states().maximize();
+  EXPECT_EQ(clientOnScreen(window()), host::test::monitorOf(window()).rcWork);
+}
+
+TEST_F(WindowStatesTest, TheEdgesResizeTheWindowWhileTheFrameIsHidden) {
+  states().frame().setHidden(true);
+  SetWindowPos(window(), nullptr, 100, 100, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+  struct Case {
+    POINT at;  // on the screen; the window covers (100,100)-(900,700), the border is 6 pixels
+    LRESULT expected;
+  } cases[] = {
+      {{100, 100}, HTTOPLEFT},    {{500, 101}, HTTOP},    {{899, 100}, HTTOPRIGHT}, {{100, 400}, HTLEFT},
+      {{105, 400}, HTLEFT},       {{106, 400}, HTCLIENT}, {{500, 400}, HTCLIENT},   {{899, 400}, HTRIGHT},
+      {{100, 699}, HTBOTTOMLEFT}, {{500, 694}, HTBOTTOM}, {{500, 693}, HTCLIENT},   {{899, 699}, HTBOTTOMRIGHT},
+      {{50, 50}, HTNOWHERE},
+  };
+  for (const Case &c : cases) {
+    const LPARAM at = MAKELPARAM(c.at.x, c.at.y);
+    const LRESULT onWindow = SendMessageW(window(), WM_NCHITTEST, 0, at);
+    EXPECT_EQ(onWindow, c.expected) << c.at.x << "," << c.at.y;
+    // The view covers the client area and lets the edges through to the window.
+    if (c.expected == HTNOWHERE) continue;
+    const LRESULT onView = SendMessageW(view(), WM_NCHITTEST, 0, at);
+    EXPECT_EQ(onView, c.expected == HTCLIENT ? HTCLIENT : HTTRANSPARENT) << "view at " << c.at.x << "," << c.at.y;
+  }
+  states().maximize();
+  EXPECT_EQ(SendMessageW(window(), WM_NCHITTEST, 0, MAKELPARAM(0, 0)), HTCLIENT) << "maximized: no resizing";
+}
+
+TEST_F(WindowStatesTest, TheMinimumSizeHoldsAtTheWindowsDpi) {
+  states().frame().setMinimumSize({1280, 764});
+  SetWindowPos(window(), nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const SIZE size = sizeOf(windowRect(window()));
+  EXPECT_EQ(size.cx, 1280);
+  EXPECT_EQ(size.cy, 764);
+}
+
+TEST_F(WindowStatesTest, CentresOnTheMonitorUnderThePointer) {
+  const RECT work = host::test::monitorOf(window()).rcWork;
+  SetCursorPos((work.left + work.right) / 2, (work.top + work.bottom) / 2);
+  states().centreOnPointerMonitor({1280, 764});
+  const RECT placed = windowRect(window());
+  EXPECT_EQ(placed.right - placed.left, 1280);
+  EXPECT_EQ(placed.bottom - placed.top, 764);
+  EXPECT_EQ(placed.left - work.left, work.right - placed.right);
+  EXPECT_EQ(placed.top - work.top, work.bottom - placed.bottom);
+}
+
+TEST_F(WindowStatesTest, CloseDestroysTheWindow) {
+  states().close();
+  EXPECT_TRUE(pumpUntil([&] { return m_host.handle() == nullptr; }));
+}
+
+// Takes the title-bar presses the window receives, instead of letting them start a move.
+LRESULT CALLBACK countCaptionPresses(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                     DWORD_PTR count) {
+  if (message == WM_NCLBUTTONDOWN && wparam == HTCAPTION) {
+    ++*reinterpret_cast<int *>(count);
+    return 0;
+  }
+  return DefSubclassProc(window, message, wparam, lparam);
+}
+
+TEST_F(WindowStatesTest, DraggingStartsAsAPressOnTheTitleBarExceptInFullScreen) {
+  for (bool fullScreen : {false, true}) {
+    states().setFullScreen(fullScreen);
+    int presses = 0;
+    SetWindowSubclass(window(), &countCaptionPresses, 1, reinterpret_cast<DWORD_PTR>(&presses));
+    states().startDragging();
+    host::test::pumpPending();
+    RemoveWindowSubclass(window(), &countCaptionPresses, 1);
+    EXPECT_EQ(presses, fullScreen ? 0 : 1) << (fullScreen ? "fullscreen" : "normal");
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::win32
