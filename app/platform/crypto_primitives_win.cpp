@@ -45,9 +45,9 @@ const AlgorithmProvider &aesCbc() {
 class Key {
  public:
   explicit Key(const Block &key) {
-    if (!aesCbc().get() || !BCRYPT_SUCCESS(BCryptGenerateSymmetricKey(aesCbc().get(), &m_handle, nullptr, 0,
-                                                                       const_cast<PUCHAR>(key.data()),
-                                                                       static_cast<ULONG>(key.size()), 0)))
+    if (!aesCbc().get() ||
+        !BCRYPT_SUCCESS(BCryptGenerateSymmetricKey(aesCbc().get(), &m_handle, nullptr, 0,
+                                                   const_cast<PUCHAR>(key.data()), static_cast<ULONG>(key.size()), 0)))
       m_handle = nullptr;
   }
   ~Key() {
@@ -68,8 +68,7 @@ std::optional<Block> md5(std::string_view bytes) {
   static const AlgorithmProvider provider(BCRYPT_MD5_ALGORITHM);
   if (!provider.get()) return std::nullopt;
   Block digest{};
-  if (!BCRYPT_SUCCESS(BCryptHash(provider.get(), nullptr, 0,
-                                 reinterpret_cast<PUCHAR>(const_cast<char *>(bytes.data())),
+  if (!BCRYPT_SUCCESS(BCryptHash(provider.get(), nullptr, 0, reinterpret_cast<PUCHAR>(const_cast<char *>(bytes.data())),
                                  static_cast<ULONG>(bytes.size()), digest.data(), static_cast<ULONG>(digest.size()))))
     return std::nullopt;
   return digest;
@@ -85,12 +84,11 @@ bool aes128Cbc(Direction direction, const Block &key, const Block &chain, const 
   Block iv = chain;
   ULONG written = 0;
   const auto length = static_cast<ULONG>(size);
-  const NTSTATUS status =
-      direction == Direction::Encrypt
-          ? BCryptEncrypt(aesKey.get(), const_cast<PUCHAR>(in), length, nullptr, iv.data(),
-                          static_cast<ULONG>(iv.size()), out, length, &written, 0)
-          : BCryptDecrypt(aesKey.get(), const_cast<PUCHAR>(in), length, nullptr, iv.data(),
-                          static_cast<ULONG>(iv.size()), out, length, &written, 0);
+  const NTSTATUS status = direction == Direction::Encrypt
+                              ? BCryptEncrypt(aesKey.get(), const_cast<PUCHAR>(in), length, nullptr, iv.data(),
+                                              static_cast<ULONG>(iv.size()), out, length, &written, 0)
+                              : BCryptDecrypt(aesKey.get(), const_cast<PUCHAR>(in), length, nullptr, iv.data(),
+                                              static_cast<ULONG>(iv.size()), out, length, &written, 0);
   return BCRYPT_SUCCESS(status) && written == length;
 }
 

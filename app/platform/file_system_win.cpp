@@ -1,6 +1,6 @@
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <string>
 
@@ -17,6 +17,11 @@ std::FILE *openFile(const std::filesystem::path &path, const char *mode) {
 bool syncToDisk(std::FILE *file) { return _commit(_fileno(file)) == 0; }
 
 bool replaceFile(const std::filesystem::path &from, const std::filesystem::path &to, std::error_code &error) {
+  // What the fallback below left of an earlier replacement, once its holder has let go.
+  std::filesystem::path replaced = to;
+  replaced += ".replaced";
+  DeleteFileW(replaced.c_str());
+
   DWORD failure = ERROR_SUCCESS;
   // A program that opened the file without sharing its deletion blocks the rename until it closes
   // the file: wait for it a little, longer each time, about two seconds in all.
@@ -27,13 +32,15 @@ bool replaceFile(const std::filesystem::path &from, const std::filesystem::path 
       return true;
     }
     failure = GetLastError();
-    const bool held = failure == ERROR_ACCESS_DENIED || failure == ERROR_SHARING_VIOLATION ||
-                      failure == ERROR_LOCK_VIOLATION;
+    const bool held =
+        failure == ERROR_ACCESS_DENIED || failure == ERROR_SHARING_VIOLATION || failure == ERROR_LOCK_VIOLATION;
     if (!held || waited >= 2000) break;
     Sleep(pause);
   }
-  // ReplaceFileW copes with some holders MoveFileExW cannot (it keeps the old file's identity).
-  if (ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+  // ReplaceFileW copes with some holders MoveFileExW cannot: it moves the held file aside under a
+  // name of ours, removed here or at the next replacement once the holder lets go.
+  if (ReplaceFileW(to.c_str(), from.c_str(), replaced.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    DeleteFileW(replaced.c_str());
     error.clear();
     return true;
   }

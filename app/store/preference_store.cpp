@@ -107,8 +107,8 @@ bool PreferenceStore::moveAside(const char *reason) {
   }
   std::filesystem::rename(m_file, aside, ec);
   if (ec) return false;
-  std::cerr << "kestrel: the preference file " << file_system::utf8Of(m_file) << " " << reason << "; moved it to " << file_system::utf8Of(aside)
-            << " and started with empty preferences\n";
+  std::cerr << "kestrel: the preference file " << file_system::utf8Of(m_file) << " " << reason << "; moved it to "
+            << file_system::utf8Of(aside) << " and started with empty preferences\n";
   return true;
 }
 
@@ -195,7 +195,7 @@ void PreferenceStore::writerLoop() {
     } else {
       std::error_code ec;
       result = file_system::replaceFile(temporaryFileOf(m_file), m_file, ec) ? WriteResult::Written
-                                                                              : WriteResult::NotReplaced;
+                                                                             : WriteResult::NotReplaced;
     }
     lock.lock();
     if (snapshot) {
@@ -251,8 +251,8 @@ PreferenceStore::WriteResult PreferenceStore::writeFile(const Snapshot &snapshot
   const std::filesystem::path temporary = temporaryFileOf(m_file);
   std::FILE *f = file_system::openFile(temporary, "wb");
   if (!f) return WriteResult::NotWritten;
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
-                       file_system::syncToDisk(f);
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 && file_system::syncToDisk(f);
   const bool closed = std::fclose(f) == 0;
   if (!written || !closed) {
     std::filesystem::remove(temporary, ec);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 
 namespace kestrel {
@@ -57,15 +56,11 @@ TEST(DeviceTexts, PackageNumberIsTheTextAfterTheFirstPlus) {
   }
 }
 
-TEST(DeviceTexts, LinuxDeviceReadsTheMachineIdentifier) {
-  const auto device = createDeviceInfo();
-  EXPECT_EQ(device->platformName(), "Linux");
-  EXPECT_EQ(getPackageNumber(*device), "1301");
-  std::ifstream in("/etc/machine-id");
-  std::string expected;
-  if (in && std::getline(in, expected)) {
-    EXPECT_EQ(getDeviceMainInfo(*device), "Linux/" + expected);
-  }
+TEST(DeviceTexts, Version1UuidTextForm) {
+  const std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-1[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}");
+  const std::string first = newUuidV1Text();
+  EXPECT_TRUE(std::regex_match(first, form)) << first;
+  EXPECT_NE(first, newUuidV1Text());
 }
 
 }  // namespace

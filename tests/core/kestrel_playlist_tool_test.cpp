@@ -1,13 +1,13 @@
 // Runs the kestrel-playlist executable as a user would.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "../support/default_settings.h"
+#include "../support/run_command.h"
 
 namespace {
 
@@ -22,13 +22,13 @@ struct ToolRun {
 class PlaylistToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("kestrel-tool-" + std::to_string(::getpid()));
+    dir = fs::temp_directory_path() / ("kestrel-tool-" + std::to_string(std::random_device()()));
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
 
   fs::path write(const std::string &name, const std::string &bytes) {
-    const fs::path path = dir / name;
+    const fs::path path = dir / std::filesystem::path(std::u8string(name.begin(), name.end()));
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
@@ -42,14 +42,36 @@ class PlaylistToolTest : public ::testing::Test {
 
   ToolRun run(const std::string &arguments, const std::string &input = "") {
     write("stdin", input);
-    const std::string command = std::string(KESTREL_PLAYLIST_TOOL) + " " + arguments + " <" + (dir / "stdin").string() +
-                                " >" + (dir / "stdout").string() + " 2>" + (dir / "stderr").string();
-    const int status = std::system(command.c_str());
-    return {WEXITSTATUS(status), read(dir / "stdout"), read(dir / "stderr")};
+    const std::string command = kestrel::test::programPath(KESTREL_PLAYLIST_TOOL) + " " + arguments + " <" +
+                                (dir / "stdin").string() + " >" + (dir / "stdout").string() + " 2>" +
+                                (dir / "stderr").string();
+    const int status = kestrel::test::runShellCommand(command);
+    return {status, read(dir / "stdout"), read(dir / "stderr")};
   }
 
   fs::path dir;
 };
+
+// File names reach the tool in UTF-8 on every system (Windows passes them in UTF-16).
+TEST_F(PlaylistToolTest, ReadsFilesNamedInAnyScript) {
+  const fs::path playlist = write("频道 Жук.m3u", "A,http://a\n");
+  const std::u8string name = playlist.u8string();
+  const ToolRun parsed = run("parse \"" + std::string(name.begin(), name.end()) + "\"");
+  EXPECT_EQ(parsed.status, 0) << parsed.err;
+  EXPECT_EQ(parsed.out,
+            "[{\"name\":\"Undefined Group\",\"channels\":[{\"name\":\"A\",\"group\":\"Undefined Group\",\"urls\":"
+            "\"http://a\"}]}]\n");
+}
+
+// Windows opens the standard streams in text mode: line ends would gain a "\r" and input would end
+// at the first ^Z.
+TEST_F(PlaylistToolTest, StandardStreamsCarryBytesUnchanged) {
+  const ToolRun parsed = run("parse -", "A,http://a\r\n\x1a\nB,http://b\n");
+  EXPECT_EQ(parsed.status, 0);
+  EXPECT_EQ(parsed.out,
+            "[{\"name\":\"Undefined Group\",\"channels\":[{\"name\":\"A\",\"group\":\"Undefined Group\",\"urls\":"
+            "\"http://a\"},{\"name\":\"B\",\"group\":\"Undefined Group\",\"urls\":\"http://b\"}]}]\n");
+}
 
 TEST_F(PlaylistToolTest, ParsePrintsTheStoredFormThenANewline) {
   const fs::path playlist =

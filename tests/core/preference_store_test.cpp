@@ -2,47 +2,21 @@
 #include "store/store_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <sys/stat.h>
 
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
+
+#include "../support/held_file.h"
+#include "../support/preference_store_fixture.h"
+#include "platform/file_system.h"
 
 namespace kestrel {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string readFile(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void writeFile(const fs::path &path, const std::string &text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-class PreferenceStoreTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("kestrel-store-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    file = dir / "nested" / "preferences.json";
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  fs::path dir;
-  fs::path file;
-};
+using namespace kestrel::test;
 
 TEST_F(PreferenceStoreTest, WritesAreReadBackAtOnceAndPersistAsOneObject) {
   {
@@ -134,83 +108,6 @@ TEST_F(PreferenceStoreTest, AFileThatIsNotAnObjectIsMovedAsideNotLost) {
 }
 
 // Runs as an ordinary user while it lives, so that file permissions hold when the tests run as root.
-class UnprivilegedScope {
- public:
-  UnprivilegedScope() {
-    if (::geteuid() == 0) m_dropped = ::setresuid(static_cast<uid_t>(-1), kNobody, 0) == 0;
-  }
-  ~UnprivilegedScope() {
-    if (m_dropped) {
-      EXPECT_EQ(::setresuid(static_cast<uid_t>(-1), 0, static_cast<uid_t>(-1)), 0);
-    }
-  }
-  static constexpr uid_t kNobody = 65534;
-
- private:
-  bool m_dropped = false;
-};
-
-// What is in the folder besides the file itself.
-std::vector<std::string> othersBeside(const fs::path &file) {
-  std::vector<std::string> names;
-  for (const auto &entry : fs::directory_iterator(file.parent_path()))
-    if (entry.path() != file) names.push_back(entry.path().filename().string());
-  return names;
-}
-
-// A store file that exists but cannot be read is never replaced: the store keeps its entries in
-// memory for this run and says so.
-TEST_F(PreferenceStoreTest, AFileThatCannotBeReadIsNeverReplaced) {
-  const std::string saved = R"({"kestrel.t":"saved"})";
-  struct Case {
-    const char *name;
-    std::function<void()> arrange;
-  } cases[] = {
-      {"no permission", [&] { fs::permissions(file, fs::perms::none); }},
-      {"a pipe",
-       [&] {
-         fs::remove(file);
-         ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-       }},
-      {"a folder that cannot be moved aside",
-       [&] {
-         fs::remove(file);
-         fs::create_directory(file);
-         writeFile(file / "inside", "kept");
-         fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                                 fs::perms::others_exec);
-       }},
-  };
-  for (const Case &c : cases) {
-    fs::remove_all(dir);
-    writeFile(file, saved);
-    fs::permissions(dir, fs::perms::all);
-    fs::permissions(file.parent_path(), fs::perms::all);
-    c.arrange();
-    ::testing::internal::CaptureStderr();
-    {
-      UnprivilegedScope unprivileged;
-      PreferenceStore store(file);
-      EXPECT_FALSE(store.persists()) << c.name;
-      EXPECT_FALSE(store.contains("t")) << c.name;
-      store.setString("t", "new");
-      store.setInt("n", 1);
-      EXPECT_EQ(store.getString("t"), "new") << c.name;
-      store.flush();
-    }
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("cannot be read"), std::string::npos) << c.name << ": " << said;
-    fs::permissions(file.parent_path(), fs::perms::owner_all);
-    if (fs::is_regular_file(file)) {
-      fs::permissions(file, fs::perms::owner_read);
-      EXPECT_EQ(readFile(file), saved) << c.name;
-    } else {
-      EXPECT_TRUE(fs::is_fifo(file) || fs::exists(file / "inside")) << c.name;
-    }
-    EXPECT_EQ(othersBeside(file), std::vector<std::string>{}) << c.name << ": nothing written beside it";
-  }
-}
-
 TEST_F(PreferenceStoreTest, AFolderInPlaceOfTheFileIsMovedAside) {
   fs::create_directories(file);
   writeFile(file / "inside", "kept");
@@ -252,32 +149,47 @@ TEST_F(PreferenceStoreTest, DeeplyNestedForeignValuesAreKeptAsFound) {
   EXPECT_EQ(readFile(file), R"({"spaced":[ 1 ,  2 ],"kestrel.n":2,"kestrel.t":"mine"})");
 }
 
-TEST_F(PreferenceStoreTest, AWriterKilledMidWriteLeavesAReadableFile) {
-  {
-    PreferenceStore store(file);
-    store.setString("big", std::string(8 << 20, 'a'));
-  }
-  for (int round = 0; round < 6; ++round) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      PreferenceStore store(file);
-      for (int i = 0;; ++i) {
-        store.setString("big", std::string(8 << 20, static_cast<char>('a' + i % 26)));
-        store.flush();
-      }
+// Windows profile folders are named in the user's own script; the narrow code page cannot spell
+// most of them.
+TEST_F(PreferenceStoreTest, FoldersNamedInAnyScriptHoldTheStore) {
+  for (const char *name : {"José", "频道", "Жук"}) {
+    const fs::path inside = dir / file_system::pathFromUtf8(name) / "preferences.json";
+    {
+      PreferenceStore store(inside);
+      store.setString("t", name);
+      store.flush();
     }
-    ::usleep(static_cast<useconds_t>(150000 + round * 37000));
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    PreferenceStore reopened(file);
-    const std::optional<std::string> big = reopened.getString("big");
-    ASSERT_TRUE(big.has_value()) << "round " << round;
-    EXPECT_EQ(big->size(), size_t{8} << 20);
-    EXPECT_EQ(big->find_first_not_of(big->front()), std::string::npos);
+    ASSERT_TRUE(fs::exists(inside)) << name;
+    PreferenceStore reopened(inside);
+    EXPECT_EQ(reopened.getString("t"), name) << name;
   }
 }
 
+// A virus scanner or backup tool may hold the file open (on Windows without sharing its deletion,
+// which blocks the replacement) for a moment or for longer: the newest state lands once it lets go.
+TEST_F(PreferenceStoreTest, AFileHeldOpenElsewhereIsReplacedOnceReleased) {
+  for (const auto hold : {std::chrono::milliseconds(300), std::chrono::milliseconds(3500)}) {
+    fs::remove_all(dir);
+    writeFile(file, R"({"kestrel.t":"old"})");
+    PreferenceStore store(file);
+    {
+      const HeldFile holder(file);
+      ASSERT_TRUE(holder.isOpen());
+      store.setString("t", "new");
+      std::this_thread::sleep_for(hold);
+    }
+    store.flush();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (readFile(file) != R"({"kestrel.t":"new"})" && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(readFile(file), R"({"kestrel.t":"new"})") << hold.count() << " ms";
+    // Whatever had to be moved aside meanwhile is gone by the next write.
+    store.setString("t", "newer");
+    store.flush();
+    EXPECT_EQ(readFile(file), R"({"kestrel.t":"newer"})") << hold.count() << " ms";
+    EXPECT_EQ(othersBeside(file), std::vector<std::string>{}) << hold.count() << " ms";
+  }
+}
 }  // namespace
 }  // namespace kestrel
 
