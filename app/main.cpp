@@ -10,13 +10,24 @@
 #include "media/mpv_library.h"
 #include "my_app.h"
 #include "platform/key_model.h"
-#include "platform/qt_window_manager.h"
 #include "platform/wake_lock.h"
+#ifdef _WIN32
+#include "platform/win32_window_manager.h"
+#else
+#include "platform/qt_window_manager.h"
+#endif
 #include "preferences/groups_loader.h"
 #include "preferences/shared_preferences.h"
 
 namespace kestrel {
 namespace {
+
+#ifdef _WIN32
+// The host owns the top-level window that holds the root's widget.
+using PlatformWindowManager = Win32WindowManager;
+#else
+using PlatformWindowManager = QtWindowManager;
+#endif
 
 // Off unless asked for (QT_LOGGING_RULES="kestrel.focus.debug=true"): every change of the keyboard
 // focus, for checking from outside that some control always has it.
@@ -54,7 +65,7 @@ StartResult startApp(QWidget &window, const StartOptions &options) {
     return StartResult::MissingDependencies;
   }
 
-  auto *windowManager = new QtWindowManager(&window);
+  auto *windowManager = new PlatformWindowManager(&window);
   windowManager->setParent(&window);
   WindowManager::setInstance(windowManager);
 

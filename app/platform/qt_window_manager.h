@@ -30,9 +30,6 @@ class QtWindowManager final : public WindowManager {
   void close() override;
   void startDragging() override;
 
-  static constexpr int kStartWidth = 1280;
-  static constexpr int kStartHeight = 764;
-
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -15,6 +15,10 @@ class WindowManager : public QObject {
 
   ~WindowManager() override;
 
+  // The size the app opens at, which is also the smallest it can be made (logical pixels).
+  static constexpr int kStartWidth = 1280;
+  static constexpr int kStartHeight = 764;
+
   virtual bool isFullScreen() = 0;
   virtual void setFullScreen(bool on) = 0;
   // The system title bar stays hidden; the app draws its own window buttons.

@@ -1,0 +1,259 @@
+// The UI engine library over Qt. The engine is the app module started the way the Linux host
+// starts it, inside a widget of its own; the view is that widget, and a frame is a paint of it.
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/kestrel_engine.h"
+#include "main.h"
+#include "platform/wake_lock.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <shellscalingapi.h>
+#endif
+
+namespace kestrel::engine {
+namespace {
+
+// Runs a callback once after the next paint of a window. The call is queued, so it runs after
+// the paint has finished and the window's contents were handed to the window system.
+class NextFrame : public QObject {
+ public:
+  explicit NextFrame(QWidget &window) : m_window(window) {}
+
+  void set(KestrelNextFrameCallback callback, void *context) {
+    m_callback = callback;
+    m_context = context;
+    // Every paint of the application passes the filter while a callback waits, none otherwise.
+    if (callback)
+      qApp->installEventFilter(this);
+    else
+      qApp->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() != QEvent::Paint || !m_callback) return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != &m_window) return false;
+    qApp->removeEventFilter(this);
+    QMetaObject::invokeMethod(
+        this, [callback = std::exchange(m_callback, nullptr), context = m_context] { callback(context); },
+        Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  QWidget &m_window;
+  KestrelNextFrameCallback m_callback = nullptr;
+  void *m_context = nullptr;
+};
+
+// What the engine was started with. The module's resources are built into it, so the paths are
+// kept only to be told apart in a debugger; the module does not use its entry arguments.
+struct Project {
+  std::string assetFolder;
+  std::string icuDataFile;
+  std::string modulePath;
+  std::string entryPoint;
+  std::vector<std::string> entryArguments;
+};
+
+std::string text(const char *value) { return value ? value : ""; }
+
+Project copy(const KestrelEngineProject &project) {
+  Project copied{text(project.asset_folder),
+                 text(project.icu_data_file),
+                 text(project.module_path),
+                 text(project.entry_point),
+                 {}};
+  for (int i = 0; i < project.entry_argument_count; ++i)
+    copied.entryArguments.push_back(text(project.entry_arguments[i]));
+  return copied;
+}
+
+// The plugins' services are part of this module (app/platform, app/media), so registering one
+// only notes that the host handed over its registrar.
+void notePlugin(KestrelPluginRegistrarRef registrar);
+
+}  // namespace
+}  // namespace kestrel::engine
+
+struct KestrelMessenger {};
+
+struct KestrelPluginRegistrar {
+  KestrelEngine *engine;
+  std::string pluginName;
+};
+
+struct KestrelEngine {
+  explicit KestrelEngine(const KestrelEngineProject &given) : project(kestrel::engine::copy(given)) {}
+  ~KestrelEngine() {
+    if (started) kestrel::WakeLock::instance().disable();
+  }
+
+  // False when the module cannot run (its message is on stderr).
+  bool start() {
+    if (!QCoreApplication::instance()) application = std::make_unique<QApplication>(argumentCount, arguments);
+    window = std::make_unique<QWidget>();
+    const kestrel::StartResult result = kestrel::startApp(*window);
+    if (result == kestrel::StartResult::MissingDependencies) return false;
+    started = true;
+    hasView = result == kestrel::StartResult::Started;
+    nextFrame = std::make_unique<kestrel::engine::NextFrame>(*window);
+    return true;
+  }
+
+  kestrel::engine::Project project;
+  // QApplication keeps references to its arguments: they outlive it.
+  int argumentCount = 1;
+  char programName[8] = "kestrel";
+  char *arguments[2] = {programName, nullptr};
+  std::unique_ptr<QApplication> application;  // only when the host has none
+  std::unique_ptr<QWidget> window;            // the root's, shown by the view
+  std::unique_ptr<kestrel::engine::NextFrame> nextFrame;
+  bool started = false;
+  bool hasView = false;
+  KestrelMessenger messenger;
+  std::map<std::string, KestrelPluginRegistrar> registrars;
+  std::vector<std::string> registeredPlugins;
+};
+
+struct KestrelView {
+  QWidget *widget;
+};
+
+struct KestrelViewController {
+  std::unique_ptr<KestrelEngine> engine;
+  KestrelView view;
+};
+
+namespace kestrel::engine {
+namespace {
+
+void notePlugin(KestrelPluginRegistrarRef registrar) {
+  if (registrar) registrar->engine->registeredPlugins.push_back(registrar->pluginName);
+}
+
+constexpr const char *kPlugins[] = {
+    KESTREL_PLUGIN_FILE_PICKER,      KESTREL_PLUGIN_WEB_VIEW,     KESTREL_PLUGIN_DEVICE_IDENTIFIER,
+    KESTREL_PLUGIN_PLAYER_LIBRARIES, KESTREL_PLUGIN_VIDEO_VIEW,   KESTREL_PLUGIN_PERMISSIONS,
+    KESTREL_PLUGIN_SCREEN_INFO,      KESTREL_PLUGIN_URL_LAUNCHER, KESTREL_PLUGIN_SYSTEM_VOLUME,
+    KESTREL_PLUGIN_WINDOW_MANAGER,
+};
+
+}  // namespace
+}  // namespace kestrel::engine
+
+extern "C" {
+
+KestrelEngineRef kestrel_engine_create(const KestrelEngineProject *project) {
+  if (!project) return nullptr;
+  auto engine = std::make_unique<KestrelEngine>(*project);
+  return engine->start() ? engine.release() : nullptr;
+}
+
+void kestrel_engine_destroy(KestrelEngineRef engine) { delete engine; }
+
+KestrelPluginRegistrarRef kestrel_engine_get_plugin_registrar(KestrelEngineRef engine, const char *plugin_name) {
+  if (!engine) {
+    std::fputs(KESTREL_ENGINE_NOT_RUNNING_MESSAGE, stderr);
+    return nullptr;
+  }
+  const std::string name = plugin_name ? plugin_name : "";
+  return &engine->registrars.try_emplace(name, KestrelPluginRegistrar{engine, name}).first->second;
+}
+
+KestrelMessengerRef kestrel_engine_get_messenger(KestrelEngineRef engine) {
+  return engine ? &engine->messenger : nullptr;
+}
+
+void kestrel_engine_set_next_frame_callback(KestrelEngineRef engine, KestrelNextFrameCallback callback, void *context) {
+  if (engine && engine->nextFrame) engine->nextFrame->set(callback, context);
+}
+
+// Qt 6 has no public call that re-reads the installed fonts; the text is laid out again with the
+// fonts Qt knows, which is what a font change asks of the widgets.
+void kestrel_engine_reload_system_fonts(KestrelEngineRef engine) {
+  if (!engine || !QCoreApplication::instance()) return;
+  QEvent changed(QEvent::ApplicationFontChange);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &changed);
+}
+
+KestrelViewControllerRef kestrel_view_controller_create(int width, int height, KestrelEngineRef engine) {
+  if (!engine || !engine->hasView || width <= 0 || height <= 0) return nullptr;
+  QWidget *view = engine->window.get();
+  // The size is in pixels of the screen; widgets are sized in device-independent pixels.
+  const qreal ratio = view->devicePixelRatioF();
+  view->resize(static_cast<int>(std::lround(width / ratio)), static_cast<int>(std::lround(height / ratio)));
+  return new KestrelViewController{std::unique_ptr<KestrelEngine>(engine), {view}};
+}
+
+void kestrel_view_controller_destroy(KestrelViewControllerRef controller) { delete controller; }
+
+KestrelEngineRef kestrel_view_controller_get_engine(KestrelViewControllerRef controller) {
+  return controller ? controller->engine.get() : nullptr;
+}
+
+KestrelViewRef kestrel_view_controller_get_view(KestrelViewControllerRef controller) {
+  return controller ? &controller->view : nullptr;
+}
+
+void kestrel_view_controller_force_redraw(KestrelViewControllerRef controller) {
+  if (controller) controller->view.widget->update();
+}
+
+// The window states subclass the top-level window themselves (platform/win32_window_states), so
+// no message of it needs the engine.
+bool kestrel_view_controller_handle_top_level_window_message(KestrelViewControllerRef, KestrelNativeWindow,
+                                                             unsigned int, uintptr_t, intptr_t, intptr_t *) {
+  return false;
+}
+
+KestrelNativeWindow kestrel_view_get_native_window(KestrelViewRef view) {
+  return view ? static_cast<KestrelNativeWindow>(view->widget->winId()) : 0;
+}
+
+unsigned int kestrel_get_dpi_for_monitor(intptr_t monitor) {
+#ifdef _WIN32
+  UINT x = 96;
+  UINT y = 96;
+  if (SUCCEEDED(GetDpiForMonitor(reinterpret_cast<HMONITOR>(monitor), MDT_EFFECTIVE_DPI, &x, &y))) return y;
+  return 96;
+#else
+  // Monitors have no handle outside Windows: the primary screen's.
+  (void)monitor;
+  const QScreen *screen =
+      qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+  return static_cast<unsigned int>(std::lround(96 * (screen ? screen->devicePixelRatio() : 1.0)));
+#endif
+}
+
+// Qt writes its messages through the C runtime's stderr, which the host has reopened; the C++
+// streams failed while there was no console and are made usable again.
+void kestrel_resync_output_streams(void) {
+  std::ios::sync_with_stdio(true);
+  std::cout.clear();
+  std::cerr.clear();
+}
+
+KestrelPluginRegistrationFunction kestrel_plugin_registration_function(const char *plugin_name) {
+  if (!plugin_name) return nullptr;
+  for (const char *known : kestrel::engine::kPlugins) {
+    if (std::string(known) == plugin_name) return &kestrel::engine::notePlugin;
+  }
+  return nullptr;
+}
+
+}  // extern "C"
