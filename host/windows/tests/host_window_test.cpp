@@ -9,6 +9,7 @@
 #include "host_test_support.h"
 #include "main_window.h"
 #include "stand_in_engine.h"
+#include "wine.h"
 
 namespace kestrel::host {
 namespace {
@@ -127,12 +128,16 @@ TEST_F(HostWindowTest, ScalesOriginAndSizeWithTheMonitorsDpi) {
   }
 }
 
-// Without the knob the stand-in asks the system, which takes the DPI from the user's LogPixels.
+// Without the knob the stand-in asks the system, which takes the DPI from the user's LogPixels
+// (96 when it is not set). Windows 10 keeps per-monitor scaling elsewhere, so there the case needs
+// the value set.
 TEST_F(HostWindowTest, TakesTheDpiOfTheSystemSetting) {
   DWORD logPixels = 96;
   DWORD size = sizeof(logPixels);
-  RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", RRF_RT_REG_DWORD, nullptr, &logPixels,
-               &size);
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", RRF_RT_REG_DWORD, nullptr, &logPixels,
+                   &size) != ERROR_SUCCESS &&
+      !kestrel::test::runsUnderWine())
+    GTEST_SKIP() << "no LogPixels value: the scaling comes from the per-monitor settings";
   struct Case {
     DWORD logPixels;
     RECT expected;

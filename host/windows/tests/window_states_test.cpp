@@ -27,6 +27,22 @@ class WindowStatesTest : public ::testing::Test {
     m_states = std::make_unique<WindowStates>(window());
   }
 
+  // What the tests expect at the DPI of the window's monitor, written out for the DPIs they were
+  // run at; the sizes are the window's in pixels for 1280 x 764 and 800 x 500 at 96 DPI.
+  struct AtDpi {
+    UINT dpi;
+    int border;
+    SIZE startSize;
+    SIZE smallSize;
+  };
+  const AtDpi *atDpi() const {
+    static constexpr AtDpi kRows[] = {{96, 6, {1280, 764}, {800, 500}}, {144, 9, {1920, 1146}, {1200, 750}}};
+    for (const AtDpi &row : kRows) {
+      if (row.dpi == GetDpiForWindow(window())) return &row;
+    }
+    return nullptr;
+  }
+
   HWND window() const { return m_host.handle(); }
   HWND view() const { return GetWindow(window(), GW_CHILD); }
   WindowStates &states() { return *m_states; }
@@ -95,16 +111,20 @@ TEST_F(WindowStatesTest, AMaximizedWindowWithoutFrameFillsTheWorkArea) {
 }
 
 TEST_F(WindowStatesTest, TheEdgesResizeTheWindowWhileTheFrameIsHidden) {
+  const AtDpi *expected = atDpi();
+  if (!expected) GTEST_SKIP() << "no expectations written for " << GetDpiForWindow(window()) << " DPI";
   states().frame().setHidden(true);
   SetWindowPos(window(), nullptr, 100, 100, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int b = expected->border;
   struct Case {
-    POINT at;  // on the screen; the window covers (100,100)-(900,700), the border is 6 pixels
+    POINT at;  // on the screen; the window covers (100,100)-(900,700)
     LRESULT expected;
   } cases[] = {
-      {{100, 100}, HTTOPLEFT},    {{500, 101}, HTTOP},    {{899, 100}, HTTOPRIGHT}, {{100, 400}, HTLEFT},
-      {{105, 400}, HTLEFT},       {{106, 400}, HTCLIENT}, {{500, 400}, HTCLIENT},   {{899, 400}, HTRIGHT},
-      {{100, 699}, HTBOTTOMLEFT}, {{500, 694}, HTBOTTOM}, {{500, 693}, HTCLIENT},   {{899, 699}, HTBOTTOMRIGHT},
-      {{50, 50}, HTNOWHERE},
+      {{100, 100}, HTTOPLEFT},        {{500, 101}, HTTOP},          {{899, 100}, HTTOPRIGHT},
+      {{100, 400}, HTLEFT},           {{100 + b - 1, 400}, HTLEFT}, {{100 + b, 400}, HTCLIENT},
+      {{500, 400}, HTCLIENT},         {{899, 400}, HTRIGHT},        {{900 - b, 400}, HTRIGHT},
+      {{900 - b - 1, 400}, HTCLIENT}, {{100, 699}, HTBOTTOMLEFT},   {{500, 700 - b}, HTBOTTOM},
+      {{500, 700 - b - 1}, HTCLIENT}, {{899, 699}, HTBOTTOMRIGHT},  {{50, 50}, HTNOWHERE},
   };
   for (const Case &c : cases) {
     const LPARAM at = MAKELPARAM(c.at.x, c.at.y);
@@ -120,20 +140,24 @@ TEST_F(WindowStatesTest, TheEdgesResizeTheWindowWhileTheFrameIsHidden) {
 }
 
 TEST_F(WindowStatesTest, TheMinimumSizeHoldsAtTheWindowsDpi) {
+  const AtDpi *expected = atDpi();
+  if (!expected) GTEST_SKIP() << "no expectations written for " << GetDpiForWindow(window()) << " DPI";
   states().frame().setMinimumSize({1280, 764});
   SetWindowPos(window(), nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   const SIZE size = sizeOf(windowRect(window()));
-  EXPECT_EQ(size.cx, 1280);
-  EXPECT_EQ(size.cy, 764);
+  EXPECT_EQ(size.cx, expected->startSize.cx);
+  EXPECT_EQ(size.cy, expected->startSize.cy);
 }
 
 TEST_F(WindowStatesTest, CentresOnTheMonitorUnderThePointer) {
+  const AtDpi *expected = atDpi();
+  if (!expected) GTEST_SKIP() << "no expectations written for " << GetDpiForWindow(window()) << " DPI";
   const RECT work = host::test::monitorOf(window()).rcWork;
   SetCursorPos((work.left + work.right) / 2, (work.top + work.bottom) / 2);
-  states().centreOnPointerMonitor({1280, 764});
+  states().centreOnPointerMonitor({800, 500});
   const RECT placed = windowRect(window());
-  EXPECT_EQ(placed.right - placed.left, 1280);
-  EXPECT_EQ(placed.bottom - placed.top, 764);
+  EXPECT_EQ(placed.right - placed.left, expected->smallSize.cx);
+  EXPECT_EQ(placed.bottom - placed.top, expected->smallSize.cy);
   EXPECT_EQ(placed.left - work.left, work.right - placed.right);
   EXPECT_EQ(placed.top - work.top, work.bottom - placed.bottom);
 }
