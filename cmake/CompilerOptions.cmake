@@ -9,6 +9,10 @@ if(MSVC)
 else()
   target_compile_options(kestrel_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                          -Wno-sign-conversion)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 warns of overlapping copies inside std::string's own operator+ (GCC bug 105329).
+    target_compile_options(kestrel_options INTERFACE -Wno-restrict)
+  endif()
   if(KESTREL_WARNINGS_AS_ERRORS)
     target_compile_options(kestrel_options INTERFACE -Werror)
   endif()

@@ -1,6 +1,7 @@
+#include <windows.h>
+// windows.h first: the system headers below need its types.
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <string>
 

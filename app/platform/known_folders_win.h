@@ -1,7 +1,8 @@
 #pragma once
 
-#include <shlobj.h>
 #include <windows.h>
+// windows.h first: the system headers below need its types.
+#include <shlobj.h>
 
 #include <filesystem>
 #include <optional>

@@ -1,5 +1,6 @@
-#include <shellapi.h>
 #include <windows.h>
+// windows.h first: the system headers below need its types.
+#include <shellapi.h>
 
 #include "platform/program_arguments.h"
 #include "platform/windows_text.h"

@@ -1,5 +1,6 @@
-#include <rpc.h>
 #include <windows.h>
+// windows.h first: the system headers below need its types.
+#include <rpc.h>
 
 #include "platform/time_uuid.h"
 

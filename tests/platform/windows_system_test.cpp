@@ -1,6 +1,7 @@
 // The Windows services the app asks directly, on the real system (Wine in CI).
-#include <shlobj.h>
 #include <windows.h>
+// windows.h first: the system headers below need its types.
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
