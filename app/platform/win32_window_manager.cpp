@@ -22,6 +22,8 @@ win32::WindowStates *Win32WindowManager::states() {
 void Win32WindowManager::showWithStartOptions() {
   win32::WindowStates *window = states();
   if (!window) return;
+  // Shown first: the sizing below fits the root's widget into the window as the last step.
+  m_root->show();
   const bool wasFullScreen = window->isFullScreen();
   window->frame().setHidden(true);
   window->restore();
@@ -30,7 +32,6 @@ void Win32WindowManager::showWithStartOptions() {
   window->frame().setMinimumSize({kStartWidth, kStartHeight});
   window->setAlwaysOnTop(false);
   SetWindowTextW(window->window(), L"Kestrel");
-  m_root->show();
   ShowWindow(window->window(), SW_SHOW);
   SetForegroundWindow(window->window());
   m_root->activateWindow();
