@@ -5,12 +5,12 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QStandardPaths>
 #include <memory>
 
 #include "common/loading_indicator.h"
 #include "common/qt_text.h"
 #include "l10n/app_localizations.h"
+#include "platform/documents_folder.h"
 #include "platform/file_picker.h"
 #include "tool/device_texts.h"
 #include "tool/toast.h"
@@ -18,8 +18,6 @@
 
 namespace kestrel::playlist_sources {
 namespace {
-
-QString documentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 
 // The whole file as bytes, or nothing when it cannot be read.
 std::optional<QByteArray> readBytes(const QString &path) {
