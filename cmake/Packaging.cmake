@@ -1,6 +1,5 @@
 # The Debian package: `cpack -G DEB` in the build folder (scripts/package.sh), from what the install
-# rules lay out under /usr.
-set(CPACK_GENERATOR DEB)
+# rules lay out under /usr. On Windows, an NSIS installer (`cpack --preset windows`).
 set(CPACK_PACKAGE_NAME kestrel)
 set(CPACK_PACKAGE_VERSION "${KESTREL_VERSION}")
 set(CPACK_PACKAGE_VENDOR Tarnwick)
@@ -9,8 +8,26 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "IPTV player: live TV from your own playli
 set(CPACK_PACKAGE_DESCRIPTION
     "Kestrel plays live TV from M3U playlists and plain channel lists, from a web address or a file,
 full-window with libmpv, driven by keyboard, mouse or remote control.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  set(CPACK_GENERATOR NSIS)
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY Kestrel)
+  set(CPACK_NSIS_PACKAGE_NAME Kestrel)
+  set(CPACK_NSIS_DISPLAY_NAME Kestrel)
+  set(CPACK_NSIS_MUI_ICON "${CMAKE_BINARY_DIR}/host/windows/kestrel.ico")
+  set(CPACK_NSIS_MUI_UNIICON "${CMAKE_BINARY_DIR}/host/windows/kestrel.ico")
+  set(CPACK_NSIS_INSTALLED_ICON_NAME "${CMAKE_INSTALL_BINDIR}\\kestrel.exe")
+  set(CPACK_NSIS_URL_INFO_ABOUT "${KESTREL_PRODUCT_URL}")
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  set(CPACK_PACKAGE_EXECUTABLES kestrel Kestrel)  # the Start menu entry
+  set(CPACK_NSIS_EXECUTABLES_DIRECTORY ${CMAKE_INSTALL_BINDIR})
+  include(CPack)
+  return()
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
