@@ -10,24 +10,13 @@
 #include "media/mpv_library.h"
 #include "my_app.h"
 #include "platform/key_model.h"
+#include "platform/platform_window_manager.h"
 #include "platform/wake_lock.h"
-#ifdef _WIN32
-#include "platform/win32_window_manager.h"
-#else
-#include "platform/qt_window_manager.h"
-#endif
 #include "preferences/groups_loader.h"
 #include "preferences/shared_preferences.h"
 
 namespace kestrel {
 namespace {
-
-#ifdef _WIN32
-// The host owns the top-level window that holds the root's widget.
-using PlatformWindowManager = Win32WindowManager;
-#else
-using PlatformWindowManager = QtWindowManager;
-#endif
 
 // Off unless asked for (QT_LOGGING_RULES="kestrel.focus.debug=true"): every change of the keyboard
 // focus, for checking from outside that some control always has it.
@@ -65,7 +54,7 @@ StartResult startApp(QWidget &window, const StartOptions &options) {
     return StartResult::MissingDependencies;
   }
 
-  auto *windowManager = new PlatformWindowManager(&window);
+  WindowManager *windowManager = createPlatformWindowManager(&window);
   windowManager->setParent(&window);
   WindowManager::setInstance(windowManager);
 

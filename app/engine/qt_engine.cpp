@@ -17,11 +17,7 @@
 #include "main.h"
 #include "platform/wake_lock.h"
 
-#ifdef _WIN32
-#include <windows.h>
-
-#include <shellscalingapi.h>
-#endif
+#include "platform/platform_window_manager.h"
 
 namespace kestrel::engine {
 namespace {
@@ -225,20 +221,7 @@ KestrelNativeWindow kestrel_view_get_native_window(KestrelViewRef view) {
   return view ? static_cast<KestrelNativeWindow>(view->widget->winId()) : 0;
 }
 
-unsigned int kestrel_get_dpi_for_monitor(intptr_t monitor) {
-#ifdef _WIN32
-  UINT x = 96;
-  UINT y = 96;
-  if (SUCCEEDED(GetDpiForMonitor(reinterpret_cast<HMONITOR>(monitor), MDT_EFFECTIVE_DPI, &x, &y))) return y;
-  return 96;
-#else
-  // Monitors have no handle outside Windows: the primary screen's.
-  (void)monitor;
-  const QScreen *screen =
-      qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
-  return static_cast<unsigned int>(std::lround(96 * (screen ? screen->devicePixelRatio() : 1.0)));
-#endif
-}
+unsigned int kestrel_get_dpi_for_monitor(intptr_t monitor) { return kestrel::monitorDpi(monitor); }
 
 // Qt writes its messages through the C runtime's stderr, which the host has reopened; the C++
 // streams failed while there was no console and are made usable again.

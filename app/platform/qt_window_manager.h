@@ -14,10 +14,8 @@ class QtWindowManager final : public WindowManager {
  public:
   explicit QtWindowManager(QWidget *window);
 
-  // The options the app starts with: no system title bar, 1280 x 764 and never smaller, centred
-  // on the screen under the pointer, not on top, transparent background, title "Kestrel"; then
-  // shown and focused.
-  void showWithStartOptions();
+  // Also a transparent background and the title "Kestrel".
+  void showWithStartOptions() override;
 
   bool isFullScreen() override;
   void setFullScreen(bool on) override;

@@ -20,8 +20,8 @@ class Win32WindowManager final : public WindowManager {
   explicit Win32WindowManager(QWidget *root);
   ~Win32WindowManager() override;
 
-  // The app's start options on the host's window (see QtWindowManager), then shown and focused.
-  void showWithStartOptions();
+  // On the host's window.
+  void showWithStartOptions() override;
 
   bool isFullScreen() override;
   void setFullScreen(bool on) override;

@@ -19,6 +19,9 @@ class WindowManager : public QObject {
   static constexpr int kStartWidth = 1280;
   static constexpr int kStartHeight = 764;
 
+  // The options the app starts with (no system title bar, the start size and never smaller,
+  // centred on the screen under the pointer, not on top), then shown and focused.
+  virtual void showWithStartOptions() = 0;
   virtual bool isFullScreen() = 0;
   virtual void setFullScreen(bool on) = 0;
   // The system title bar stays hidden; the app draws its own window buttons.

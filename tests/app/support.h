@@ -52,6 +52,7 @@ class RecordingWindowManager : public WindowManager {
   bool fullScreen = false;
   bool maximized = false;
 
+  void showWithStartOptions() override { record("showWithStartOptions"); }
   bool isFullScreen() override { return record("isFullScreen"), fullScreen; }
   void setFullScreen(bool on) override {
     record(on ? "setFullScreen(true)" : "setFullScreen(false)");
