@@ -1,7 +1,8 @@
 // Player start with a stored 100,000-entry playlist, and opening the channel menu on a group of
 // 20,000 channels. Headless (no picture): run with QT_QPA_PLATFORM=offscreen.
-// With --store-only it only stores the big playlist as the one in use, in the preference store of
-// $XDG_DATA_HOME, and exits (bench/player_start.sh starts the real app on that store).
+// With --store-only [PLAYLIST] it only stores the big playlist (or PLAYLIST) as the one in use, in
+// the preference store of $XDG_DATA_HOME, and exits (bench/player_start.sh and
+// bench/playback_cpu.sh start the real app on that store).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -15,8 +16,8 @@
 #include "bench_support.h"
 #include "common/navigator.h"
 #include "global.h"
-#include "store/pref_keys.h"
 #include "preferences/shared_preferences.h"
+#include "store/pref_keys.h"
 
 using namespace kestrel;
 using kestrel::bench::median;
@@ -28,12 +29,14 @@ int main(int argc, char **argv) {
   if (!storeOnly) qputenv("XDG_DATA_HOME", data.path().toUtf8());
   QApplication app(argc, argv);
   const char *dir = std::getenv("KESTREL_CORPUS_DIR");
-  std::ifstream in(std::string(dir ? dir : KESTREL_CORPUS_DIR) + "/big-100k.m3u", std::ios::binary);
+  const std::string file =
+      storeOnly && argc > 2 ? std::string(argv[2]) : std::string(dir ? dir : KESTREL_CORPUS_DIR) + "/big-100k.m3u";
+  std::ifstream in(file, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   std::string text = bytes.str();
   if (text.empty()) {
-    std::fprintf(stderr, "big-100k.m3u not found; set KESTREL_CORPUS_DIR\n");
+    std::fprintf(stderr, "%s not found or empty (KESTREL_CORPUS_DIR names the corpus)\n", file.c_str());
     return 1;
   }
   const size_t channels = bench::storePlaylistInUse(std::move(text));

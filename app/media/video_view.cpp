@@ -2,6 +2,7 @@
 
 #include <mpv/render_gl.h>
 
+#include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QtGlobal>
@@ -13,6 +14,10 @@
 
 namespace kestrel {
 namespace {
+
+// Off unless asked for (QT_LOGGING_RULES="kestrel.frames.debug=true"): a line for every video
+// frame put on screen, for timing from outside.
+Q_LOGGING_CATEGORY(lcFrames, "kestrel.frames", QtWarningMsg)
 
 void *procAddress(void *, const char *name) {
   QOpenGLContext *context = QOpenGLContext::currentContext();
@@ -26,6 +31,7 @@ int devicePixels(int logical, qreal ratio) { return static_cast<int>(std::lround
 VideoView::VideoView(MediaPlayer *player, QWidget *parent) : QOpenGLWidget(parent), m_player(player) {
   connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
     if (!std::exchange(m_frameDrawn, false)) return;
+    qCDebug(lcFrames, "frame shown");
     Q_EMIT frameShown();
   });
   if (!player) return;
