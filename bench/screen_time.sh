@@ -1,0 +1,236 @@
+#!/usr/bin/env bash
+# What the user sees, timed on the screen's own pixels: Xvfb keeps its framebuffer in a file
+# (-fbdir), which is mapped and polled about every millisecond for the colours of the streams.
+# The channels are solid colours, so a pixel tells which one is on screen. Kestrel and mpv run in
+# turn in windows of the same size; medians over ROUNDS.
+#   zap:   Down released (kestrel) / ">" pressed (mpv) -> the next channel's colour on screen
+#   menu:  Select released -> the first change of the menu's area, and the last one (fully drawn)
+#   start: process start -> the first frame, one stored channel and 100,000 stored channels
+#          (mpv: the address, and the same 100,000 entries as an .m3u)
+# Needs ffmpeg, Xvfb, openbox, xdotool, xmodmap and the mpv program (apt-get install mpv).
+# Usage: bench/screen_time.sh [ROUNDS]   (default 10)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds="${1:-10}"
+for tool in mpv ffmpeg Xvfb openbox xdotool xmodmap; do
+  command -v "$tool" > /dev/null || { echo "screen_time: $tool is needed" >&2; exit 1; }
+done
+[ -x build/host/linux/kestrel ] && [ -x build/bench/player_bench ] || bash scripts/build.sh
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+colours=(red lime blue yellow)
+for i in "${!colours[@]}"; do
+  ffmpeg -hide_banner -loglevel error -y -f lavfi -i "color=c=${colours[$i]}:size=1280x720:rate=25" \
+    -f lavfi -i "sine=frequency=$((300 + 100 * i))" -t 600 -c:v libx264 -preset veryfast -g 25 -pix_fmt yuv420p \
+    -c:a aac -b:a 96k -f mpegts "$work/ch$i.ts"
+done
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work" > /dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do curl -sf -o /dev/null "http://127.0.0.1:$port/ch0.ts" && break; sleep 0.1; done
+{
+  echo "#EXTM3U"
+  for i in "${!colours[@]}"; do printf '#EXTINF:-1 group-title="Bench",%s\nhttp://127.0.0.1:%s/ch%s.ts\n' \
+    "${colours[$i]}" "$port" "$i"; done
+} > "$work/channels.m3u"
+sed "s|^http.*|http://127.0.0.1:$port/ch0.ts|" ../shared/corpus/big-100k.m3u > "$work/local-100k.m3u"
+
+display=""
+for n in $(seq 140 169); do [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }; done
+mkdir -p "$work/fb"
+Xvfb "$display" -screen 0 1920x1080x24 -fbdir "$work/fb" -nolisten tcp > /dev/null 2>&1 &
+pids+=($!)
+sleep 1
+DISPLAY="$display" openbox > /dev/null 2>&1 &
+pids+=($!)
+sleep 1
+DISPLAY="$display" xmodmap -e "keycode 248 = Select"  # a remote's Select key, as its driver maps it
+
+DISPLAY="$display" python3 - "$rounds" "$port" "$work" << 'PY'
+import mmap, os, statistics, struct, subprocess, sys, tempfile, time
+
+rounds, port, work = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+PALETTE = {"red": (255, 0, 0), "lime": (0, 255, 0), "blue": (0, 0, 255), "yellow": (255, 255, 0)}
+ORDER = ["red", "lime", "blue", "yellow"]
+
+class Screen:
+    """Xvfb's framebuffer, an XWD file that the server keeps mapped and current."""
+    def __init__(self, path):
+        self.file = open(path, "rb")
+        self.map = mmap.mmap(self.file.fileno(), 0, access=mmap.ACCESS_READ)
+        header = struct.unpack(">25I", self.map[:100])
+        header_size, ncolors = header[0], header[19]
+        self.bytes_per_line, self.bits_per_pixel = header[12], header[11]
+        self.pixels = header_size + ncolors * 12
+        assert self.bits_per_pixel == 32
+
+    def rgb(self, x, y):
+        b, g, r, _ = self.map[self.pixels + y * self.bytes_per_line + x * 4:][:4]
+        return r, g, b
+
+    def colour(self, x, y):
+        """The palette colour at (x, y), or None for anything else."""
+        r, g, b = self.rgb(x, y)
+        for name, (pr, pg, pb) in PALETTE.items():
+            if abs(r - pr) < 60 and abs(g - pg) < 60 and abs(b - pb) < 60:
+                return name
+        return None
+
+    def wait(self, condition, timeout=20.0):
+        """Polls about every millisecond; gives the monotonic time the condition first held."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if condition():
+                return time.monotonic()
+            time.sleep(0.001)
+        raise TimeoutError
+
+screen = Screen(os.path.join(work, "fb", "Xvfb_screen0"))
+CENTRE = (960, 600)   # inside both windows wherever they are placed, below kestrel's channel banner
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True)
+
+def tap(key, hold=0.03):
+    """Presses and releases a key; gives the monotonic times of the press and the release."""
+    xdotool("keydown", key)
+    down = time.monotonic()
+    time.sleep(hold)
+    xdotool("keyup", key)
+    return down, time.monotonic()
+
+def fresh_home():
+    home = tempfile.mkdtemp(dir=work)
+    return dict(os.environ, HOME=home, XDG_DATA_HOME=home + "/data", XDG_CONFIG_HOME=home + "/config")
+
+def mpv(args, default_output=False):
+    output = [] if default_output else ["--vo=gpu", "--gpu-sw=yes"]
+    return subprocess.Popen(["mpv", "--no-config", *output, "--geometry=1280x764+0+0", "--autofit=1280x764",
+                             "--really-quiet", "--loop-playlist=inf", *args],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+
+def stop(process):
+    process.terminate()
+    process.wait()
+    time.sleep(0.5)
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+def focus(process):
+    """Gives the keyboard to the process's window, as a user's click on its title would, and gives
+    the window's top left corner."""
+    window = subprocess.check_output(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(process.pid)],
+                                     timeout=20).split()[-1].decode()
+    subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True, timeout=20)
+    geometry = dict(line.split("=") for line in
+                    subprocess.check_output(["xdotool", "getwindowgeometry", "--shell", window]).decode().split())
+    return int(geometry["X"]), int(geometry["Y"])
+
+def zaps(process, key, from_release):
+    """Zaps `rounds` times; gives the milliseconds to the next colour on screen."""
+    times = []
+    try:
+        screen.wait(lambda: screen.colour(*CENTRE) is not None, timeout=30)
+        focus(process)
+        time.sleep(1)
+        for _ in range(rounds + 1):
+            before = screen.colour(*CENTRE)
+            down, up = tap(key)
+            seen = screen.wait(lambda: screen.colour(*CENTRE) not in (None, before))
+            times.append((seen - (up if from_release else down)) * 1000)
+            time.sleep(0.7)
+    finally:
+        stop(process)
+    return times[1:]  # the first zap of a run is slower: it is reported apart
+
+def phase(text):
+    print(f"screen_time: {text}", file=sys.stderr, flush=True)
+
+results = {}
+env = fresh_home()
+phase("zapping kestrel, then mpv")
+kestrel_zaps = zaps(subprocess.Popen(["build/host/linux/kestrel", os.path.join(work, "channels.m3u")], env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), "Down", True)
+results["zap: key -> next channel's first frame (ms)"] = {
+    "kestrel (Down released)": median(kestrel_zaps),
+    "mpv --vo=gpu --gpu-sw=yes ('>' pressed)": median(zaps(mpv([os.path.join(work, "channels.m3u")]), "greater", False)),
+    "mpv default output ('>' pressed)": median(zaps(mpv([os.path.join(work, "channels.m3u")], True), "greater", False)),
+}
+
+phase("opening the menu")
+# The menu over the playing channel, on the same store.
+firsts, fulls = [], []
+process = subprocess.Popen(["build/host/linux/kestrel"], env=env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+try:
+    screen.wait(lambda: screen.colour(*CENTRE) is not None, timeout=30)
+    left, top = focus(process)
+    MENU = (left + 100, top + 400)  # in the menu's first column
+    time.sleep(1)
+    for _ in range(rounds):
+        video = screen.rgb(*MENU)
+        _, up = tap("Select")
+        try:
+            first = screen.wait(lambda: screen.rgb(*MENU) != video)
+        except TimeoutError:
+            subprocess.run(["convert", "xwd:" + os.path.join(work, "fb", "Xvfb_screen0"), "/tmp/screen_time_fail.png"])
+            raise
+        last, value = first, screen.rgb(*MENU)
+        while time.monotonic() - last < 0.5:  # fully drawn: no change for half a second
+            if screen.rgb(*MENU) != value:
+                last, value = time.monotonic(), screen.rgb(*MENU)
+            time.sleep(0.001)
+        firsts.append((first - up) * 1000)
+        fulls.append((last - up) * 1000)
+        tap("Escape")
+        screen.wait(lambda: screen.rgb(*MENU) == video)
+        time.sleep(0.5)
+finally:
+    stop(process)
+results["menu: Select released -> menu on screen (ms)"] = {"kestrel, first change": median(firsts),
+                                                           "kestrel, fully drawn": median(fulls)}
+
+def starts(command, env=None):
+    times = []
+    for i in range(rounds + 1):  # the first start warms the page cache
+        began = time.monotonic()
+        process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   stdin=subprocess.DEVNULL)
+        try:
+            seen = screen.wait(lambda: screen.colour(*CENTRE) is not None, timeout=60)
+            if i > 0:
+                times.append((seen - began) * 1000)
+        finally:
+            stop(process)
+    return median(times)
+
+phase("starting")
+one = f"http://127.0.0.1:{port}/ch0.ts"
+results["start: process start -> first frame, one channel (ms)"] = {
+    "kestrel (stored)": starts(["build/host/linux/kestrel"], env),
+    "mpv --vo=gpu --gpu-sw=yes (the address)": starts(["mpv", "--no-config", "--vo=gpu", "--gpu-sw=yes",
+                                                       "--geometry=1280x764+0+0", "--really-quiet", one]),
+}
+big = fresh_home()
+subprocess.run(["build/bench/player_bench", "--store-only", os.path.join(work, "local-100k.m3u")], env=big,
+               check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+results["start: process start -> first frame, 100,000 channels (ms)"] = {
+    "kestrel (stored)": starts(["build/host/linux/kestrel"], big),
+    "mpv --vo=gpu --gpu-sw=yes (the .m3u)": starts(["mpv", "--no-config", "--vo=gpu", "--gpu-sw=yes",
+                                                    "--geometry=1280x764+0+0", "--really-quiet",
+                                                    os.path.join(work, "local-100k.m3u")]),
+}
+
+for what, figures in results.items():
+    print(what)
+    for who, value in figures.items():
+        print(f"  {who:45s} {value:8.1f}")
+PY
