@@ -58,7 +58,7 @@ def wait_for_line(process, marker, timeout=30):
     """Reads stderr until a line holds `marker`; keeps draining it afterwards."""
     found = threading.Event()
     def drain():
-        for line in process.stderr:
+        for line in process.stderr or process.stdout:
             if marker in line:
                 found.set()
     threading.Thread(target=drain, daemon=True).start()
@@ -79,8 +79,8 @@ def play_mpv(url):
     # The same window size as kestrel's, the same OpenGL output, software rendering as Xvfb has.
     return subprocess.Popen(["mpv", "--no-config", "--vo=gpu", "--gpu-sw=yes", "--geometry=1280x764+0+0",
                              "--autofit=1280x764", "--force-window=immediate", "--msg-level=all=no,cplayer=v",
-                             "--term-status-msg=", url], stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE, stdin=subprocess.DEVNULL), b"playback restart complete"
+                             "--term-status-msg=", url], stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL), b"playback restart complete"
 
 def measure(start, url):
     process, marker = start(url)
@@ -126,7 +126,8 @@ for i in range(pairs + 1):  # the first pair warms the page cache and is not cou
     for name in (list(commands) if i % 2 == 0 else list(commands)[::-1]):
         argv, run_env, marker = commands[name]
         began = time.perf_counter()
-        process = subprocess.Popen(argv, env=run_env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+        # mpv writes its messages to standard output, kestrel to standard error: read both as one.
+        process = subprocess.Popen(argv, env=run_env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                    stdin=subprocess.DEVNULL)
         try:
             wait_for_line(process, marker, timeout=60)
