@@ -9,37 +9,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 pairs="${1:-5}"
 seconds="${2:-20}"
-for tool in mpv ffmpeg Xvfb openbox; do
-  command -v "$tool" > /dev/null || { echo "playback_cpu: $tool is needed" >&2; exit 1; }
-done
-[ -x build/host/linux/kestrel ] && [ -x build/bench/player_bench ] || bash scripts/build.sh
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source bench/screen_bench_env.sh
+needs playback_cpu mpv ffmpeg Xvfb openbox
 
 for size in 1280x720 1920x1080; do
   ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=$size:rate=25" -f lavfi -i "sine=frequency=440" \
     -t $((seconds + 15)) -c:v libx264 -preset veryfast -g 25 -pix_fmt yuv420p -c:a aac -b:a 96k -f mpegts \
     "$work/$size.ts"
 done
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work" > /dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do curl -sf -o /dev/null "http://127.0.0.1:$port/1280x720.ts" && break; sleep 0.1; done
-
-display=""
-for n in $(seq 140 169); do [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }; done
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp > /dev/null 2>&1 &
-pids+=($!)
-sleep 1
-DISPLAY="$display" openbox > /dev/null 2>&1 &
-pids+=($!)
-sleep 1
+serve_work 1280x720.ts
+start_screen
 
 # The 100,000-entry playlist with every address on the local 720p stream, stored for kestrel.
 sed "s|^http.*|http://127.0.0.1:$port/1280x720.ts|" ../shared/corpus/big-100k.m3u > "$work/local-100k.m3u"

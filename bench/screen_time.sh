@@ -12,18 +12,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds="${1:-10}"
-for tool in mpv ffmpeg Xvfb openbox xdotool xmodmap; do
-  command -v "$tool" > /dev/null || { echo "screen_time: $tool is needed" >&2; exit 1; }
-done
-[ -x build/host/linux/kestrel ] && [ -x build/bench/player_bench ] || bash scripts/build.sh
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source bench/screen_bench_env.sh
+needs screen_time mpv ffmpeg Xvfb openbox xdotool xmodmap
 
 colours=(red lime blue yellow)
 for i in "${!colours[@]}"; do
@@ -31,10 +21,7 @@ for i in "${!colours[@]}"; do
     -f lavfi -i "sine=frequency=$((300 + 100 * i))" -t 600 -c:v libx264 -preset veryfast -g 25 -pix_fmt yuv420p \
     -c:a aac -b:a 96k -f mpegts "$work/ch$i.ts"
 done
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work" > /dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do curl -sf -o /dev/null "http://127.0.0.1:$port/ch0.ts" && break; sleep 0.1; done
+serve_work ch0.ts
 {
   echo "#EXTM3U"
   for i in "${!colours[@]}"; do printf '#EXTINF:-1 group-title="Bench",%s\nhttp://127.0.0.1:%s/ch%s.ts\n' \
@@ -42,15 +29,8 @@ for _ in $(seq 50); do curl -sf -o /dev/null "http://127.0.0.1:$port/ch0.ts" && 
 } > "$work/channels.m3u"
 sed "s|^http.*|http://127.0.0.1:$port/ch0.ts|" ../shared/corpus/big-100k.m3u > "$work/local-100k.m3u"
 
-display=""
-for n in $(seq 140 169); do [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }; done
 mkdir -p "$work/fb"
-Xvfb "$display" -screen 0 1920x1080x24 -fbdir "$work/fb" -nolisten tcp > /dev/null 2>&1 &
-pids+=($!)
-sleep 1
-DISPLAY="$display" openbox > /dev/null 2>&1 &
-pids+=($!)
-sleep 1
+start_screen -fbdir "$work/fb"
 DISPLAY="$display" xmodmap -e "keycode 248 = Select"  # a remote's Select key, as its driver maps it
 
 DISPLAY="$display" python3 - "$rounds" "$port" "$work" << 'PY'
