@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/windows_text.h"
 #include "run_command.h"
 
 namespace kestrel::test {
@@ -11,11 +12,7 @@ namespace kestrel::test {
 int runShellCommand(const std::string &command) {
   // Wide, so that names outside the narrow code page reach the program; cmd.exe strips one pair
   // of quotes around the whole line, and the extra pair keeps ours.
-  const std::string line = "\"" + command + "\"";
-  const int size = MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), wide.data(), size);
-  return _wsystem(wide.c_str());
+  return _wsystem(windows_text::toWide("\"" + command + "\"").c_str());
 }
 
 std::string programPath(const std::string &buildPath) {
