@@ -1,23 +1,26 @@
 #pragma once
 
-#include <QOpenGLWidget>
+#include <QImage>
 #include <QPointer>
-#include <QSize>
-
-struct mpv_render_context;
+#include <QWidget>
 
 namespace kestrel {
 
 class MediaPlayer;
+class OverlayMirror;
+class VideoWindow;
 
-// Shows a media player's picture: mpv's render output (render API, OpenGL) drawn into this widget,
-// fitted inside it with the aspect ratio kept, centred on black. Black until the video has a size.
+// Shows a media player's picture: mpv's render output (render API, OpenGL) drawn in a native
+// window that fills this widget, fitted inside it with the aspect ratio kept, centred on black.
+// Black until the video has a size. The widgets that lie over this one (siblings raised above it,
+// dialogs and toasts of the same window) are still seen over the video, and still take the clicks
+// and keys: the window's translucent backing store is mirrored into the video window's own pass.
 //
 // Attaches to the player when its GL context is first made (when first shown): mpv then decodes
 // video and renders through this view. Show the view before the player's first open so that the
 // first address plays with video. The render context is freed with its GL context current, before
 // the player releases mpv (the player asks the view to let go when it is disposed first).
-class VideoView : public QOpenGLWidget {
+class VideoView : public QWidget {
   Q_OBJECT
 
  public:
@@ -26,7 +29,9 @@ class VideoView : public QOpenGLWidget {
 
   bool keepsAwake() const { return m_keepAwake; }
   // True once mpv renders through this view; opens made before that play without video.
-  bool isAttached() const { return m_render != nullptr; }
+  bool isAttached() const;
+  // What the view shows now: the current video frame with what lies over it.
+  QImage grabFramebuffer();
 
  Q_SIGNALS:
   // The display should stay awake while this is true: while the player reports playing.
@@ -37,23 +42,17 @@ class VideoView : public QOpenGLWidget {
   // A new video frame has been drawn and handed to the window system.
   void frameShown();
 
- protected:
-  void initializeGL() override;
-  void paintGL() override;
-
  private:
   friend class MediaPlayer;
 
-  static void onRenderUpdate(void *self);
+  void attach();
   void releaseRenderContext();
   void setKeepAwake(bool keepAwake);
 
   QPointer<MediaPlayer> m_player;
-  mpv_render_context *m_render = nullptr;
-  QMetaObject::Connection m_contextGone;  // the GL context's aboutToBeDestroyed
-  QSize m_videoSize;
+  VideoWindow *m_window;  // owned by its container, a child of this
+  OverlayMirror *m_mirror;
   bool m_keepAwake = false;
-  bool m_frameDrawn = false;  // drawn in the last paint, not yet reported as shown
 };
 
 }  // namespace kestrel

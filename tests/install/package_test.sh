@@ -45,7 +45,7 @@ depends=$(field Depends)
 echo "Depends: $depends"
 # libmpv is opened at run time, so named by hand; the others are found by dpkg-shlibdeps.
 for package in libmpv2 libc6 libstdc++6 libssl3 libuuid1 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 \
-  libqt6openglwidgets6 libqt6dbus6; do
+  libqt6opengl6 libqt6dbus6; do
   echo "$depends" | tr ',' '\n' | awk '{print $1}' | grep -qxF "$package" || fail "Depends lacks $package"
 done
 echo "size: $(du -k "$deb" | cut -f1) KiB"

@@ -23,6 +23,10 @@ bool isBlack(QRgb pixel) { return qRed(pixel) < 16 && qGreen(pixel) < 16 && qBlu
 bool isBlue(QRgb pixel) { return qBlue(pixel) > 180 && qRed(pixel) < 60 && qGreen(pixel) < 60; }
 bool isYellow(QRgb pixel) { return qRed(pixel) > 180 && qGreen(pixel) > 180 && qBlue(pixel) < 80; }
 bool isRed(QRgb pixel) { return qRed(pixel) > 180 && qGreen(pixel) < 60 && qBlue(pixel) < 60; }
+// Half-transparent white over blue.
+bool isPaleBlue(QRgb pixel) {
+  return qRed(pixel) > 100 && qRed(pixel) < 160 && qGreen(pixel) > 100 && qGreen(pixel) < 160 && qBlue(pixel) > 200;
+}
 
 // Needs a real display with OpenGL: CTest runs these under xvfb-run, where Mesa renders in
 // software. QOpenGLWidget cannot be shown on the offscreen platform.
@@ -50,13 +54,13 @@ class VideoViewTest : public ::testing::Test {
                  {{QString::fromLatin1(userAgentHeader), QString::fromLatin1(streamUserAgent)}});
   }
 
-  // Waits until the pixel at 40 % of the view's height, in the middle, satisfies `test`; the picture
-  // is then kept.
-  bool waitForPicture(bool (*test)(QRgb)) {
+  // Waits until the pixel at `x` % of the view's width and `y` % of its height (by default at 40 %
+  // of the height, in the middle) satisfies `test`; the picture is then kept.
+  bool waitForPicture(bool (*test)(QRgb), int x = 50, int y = 40) {
     return QTest::qWaitFor(
         [&] {
           picture = view->grabFramebuffer();
-          return !picture.isNull() && test(picture.pixel(picture.width() / 2, picture.height() * 40 / 100));
+          return !picture.isNull() && test(picture.pixel(picture.width() * x / 100, picture.height() * y / 100));
         },
         kWaitMs);
   }
@@ -148,6 +152,40 @@ TEST_F(VideoViewTest, PlaybackGoesOnWhileTheWindowIsHidden) {
   EXPECT_GT(hidden - before, 3.0) << "the position moved on while hidden";
   EXPECT_TRUE(QTest::qWaitFor([&] { return player->propertyText("time-pos").toDouble() > hidden + 0.5; }, kWaitMs));
   EXPECT_TRUE(waitForPicture(isRed)) << "the picture is back";
+}
+
+// Widgets over the view, in a translucent window as the application's, are seen over the video
+// with their transparency, and go away from it with them.
+TEST_F(VideoViewTest, ShowsTheWidgetsOverItBlendedOntoThePicture) {
+  view.reset();
+  QWidget window;
+  window.setAttribute(Qt::WA_TranslucentBackground);
+  window.resize(400, 400);
+  view = std::make_unique<VideoView>(player.get(), &window);
+  view->setGeometry(0, 0, 400, 400);
+  QWidget over(&window);
+  over.setAutoFillBackground(true);
+  QPalette palette = over.palette();
+  palette.setColor(QPalette::Window, QColor(255, 255, 255, 128));
+  over.setPalette(palette);
+  over.setGeometry(40, 120, 120, 60);  // on the blue half of the picture, which spans 88 to 312
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->isAttached(); }, kWaitMs));
+
+  open("/blue.ts");
+  ASSERT_TRUE(waitForPicture(isPaleBlue, 25, 37)) << "the widget over the video";
+  EXPECT_TRUE(isBlue(picture.pixel(picture.width() * 75 / 100, picture.height() * 37 / 100)));
+  EXPECT_TRUE(isBlue(picture.pixel(picture.width() * 25 / 100, picture.height() * 25 / 100)));
+
+  over.move(240, 120);
+  ASSERT_TRUE(waitForPicture(isPaleBlue, 75, 37)) << "moved";
+  EXPECT_TRUE(isBlue(picture.pixel(picture.width() * 25 / 100, picture.height() * 37 / 100)));
+
+  over.hide();
+  EXPECT_TRUE(waitForPicture(isBlue, 75, 37)) << "hidden";
+  player->dispose();
+  view.reset();
 }
 
 }  // namespace
