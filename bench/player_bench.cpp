@@ -2,7 +2,9 @@
 // 20,000 channels. Headless (no picture): run with QT_QPA_PLATFORM=offscreen.
 // With --store-only [PLAYLIST] it only stores the big playlist (or PLAYLIST) as the one in use, in
 // the preference store of $XDG_DATA_HOME, and exits (bench/player_start.sh and
-// bench/playback_cpu.sh start the real app on that store).
+// bench/playback_cpu.sh start the real app on that store). With --page-with URL it only saves one
+// playlist from URL in that store, with none in use: the app then starts on the playlists page
+// (bench/screen_time.sh chooses it there).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -17,6 +19,7 @@
 #include "common/navigator.h"
 #include "global.h"
 #include "preferences/shared_preferences.h"
+#include "store/channel_store.h"
 #include "store/pref_keys.h"
 
 using namespace kestrel;
@@ -25,9 +28,19 @@ using kestrel::bench::median;
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   const bool storeOnly = argc > 1 && std::string(argv[1]) == "--store-only";
+  const bool pageOnly = argc > 2 && std::string(argv[1]) == "--page-with";
   QTemporaryDir data;
-  if (!storeOnly) qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  if (!storeOnly && !pageOnly) qputenv("XDG_DATA_HOME", data.path().toUtf8());
   QApplication app(argc, argv);
+  if (pageOnly) {
+    std::shared_ptr<PreferenceStore> store;
+    openSharedPreferences([&](std::shared_ptr<PreferenceStore> opened) { store = std::move(opened); });
+    bench::waitUntil([&] { return store != nullptr; }, 60000);
+    if (!store) return 1;
+    channel_store::writeMyChannelLists(*store, {MyChannelList{"Bench", std::string(argv[2]), std::string(kFromUrl)}});
+    store->flush();
+    return 0;
+  }
   const char *dir = std::getenv("KESTREL_CORPUS_DIR");
   const std::string file =
       storeOnly && argc > 2 ? std::string(argv[2]) : std::string(dir ? dir : KESTREL_CORPUS_DIR) + "/big-100k.m3u";

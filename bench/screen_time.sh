@@ -7,6 +7,8 @@
 #   menu:  Select released -> the first change of the menu's area, and the last one (fully drawn)
 #   start: process start -> the first frame, one stored channel and 100,000 stored channels
 #          (mpv: the address, and the same 100,000 entries as an .m3u)
+#   page:  on the playlists page, Enter released on a saved 100,000-entry web playlist -> its
+#          first channel on screen
 # Needs ffmpeg, Xvfb, openbox, xdotool, xmodmap and the mpv program (apt-get install mpv).
 # Usage: bench/screen_time.sh [ROUNDS]   (default 10)
 set -euo pipefail
@@ -18,7 +20,7 @@ needs screen_time mpv ffmpeg Xvfb openbox xdotool xmodmap
 colours=(red lime blue yellow)
 for i in "${!colours[@]}"; do
   ffmpeg -hide_banner -loglevel error -y -f lavfi -i "color=c=${colours[$i]}:size=1280x720:rate=25" \
-    -f lavfi -i "sine=frequency=$((300 + 100 * i))" -t 600 -c:v libx264 -preset veryfast -g 25 -pix_fmt yuv420p \
+    -f lavfi -i "sine=frequency=$((300 + 100 * i))" -t 180 -c:v libx264 -preset veryfast -g 25 -pix_fmt yuv420p \
     -c:a aac -b:a 96k -f mpegts "$work/ch$i.ts"
 done
 serve_work ch0.ts
@@ -28,13 +30,14 @@ serve_work ch0.ts
     "${colours[$i]}" "$port" "$i"; done
 } > "$work/channels.m3u"
 sed "s|^http.*|http://127.0.0.1:$port/ch0.ts|" ../shared/corpus/big-100k.m3u > "$work/local-100k.m3u"
+sed "s|^http.*|http://127.0.0.1:$port/ch2.ts|" ../shared/corpus/big-100k.m3u > "$work/web-100k.m3u"
 
 mkdir -p "$work/fb"
 start_screen -fbdir "$work/fb"
 DISPLAY="$display" xmodmap -e "keycode 248 = Select"  # a remote's Select key, as its driver maps it
 
 DISPLAY="$display" python3 - "$rounds" "$port" "$work" << 'PY'
-import mmap, os, statistics, struct, subprocess, sys, tempfile, time
+import mmap, os, shutil, statistics, struct, subprocess, sys, tempfile, time
 
 rounds, port, work = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 PALETTE = {"red": (255, 0, 0), "lime": (0, 255, 0), "blue": (0, 0, 255), "yellow": (255, 255, 0)}
@@ -208,6 +211,32 @@ results["start: process start -> first frame, 100,000 channels (ms)"] = {
                                                     "--geometry=1280x764+0+0", "--really-quiet",
                                                     os.path.join(work, "local-100k.m3u")]),
 }
+
+phase("choosing a playlist on the page")
+# A store with one saved web playlist and none in use: the app starts on the playlists page, its
+# focus on the add button; Down reaches the playlist and Enter chooses it. Every round starts from
+# a copy of that store.
+page = fresh_home()
+subprocess.run(["build/bench/player_bench", "--page-with", f"http://127.0.0.1:{port}/web-100k.m3u"], env=page,
+               check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+chosen = []
+for i in range(rounds + 1):  # the first round warms the page cache
+    env = fresh_home()
+    shutil.copytree(page["XDG_DATA_HOME"], env["XDG_DATA_HOME"])
+    process = subprocess.Popen(["build/host/linux/kestrel"], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+    try:
+        focus(process)
+        time.sleep(1.5)
+        tap("Down")
+        time.sleep(0.5)
+        _, up = tap("Return")
+        seen = screen.wait(lambda: screen.colour(*CENTRE) == "blue", timeout=60)
+        if i > 0:
+            chosen.append((seen - up) * 1000)
+    finally:
+        stop(process)
+results["page: Enter on a 100,000-entry web playlist -> its first frame (ms)"] = {"kestrel": median(chosen)}
 
 for what, figures in results.items():
     print(what)
