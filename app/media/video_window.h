@@ -3,23 +3,20 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <QThread>
 #include <QWindow>
-#include <memory>
 
 struct mpv_handle;
-struct mpv_render_context;
-class QOpenGLContext;
 
 namespace kestrel {
 
-class OverlayLayer;
+class VideoRenderer;
 
-// The native OpenGL window the video is drawn in: mpv's render output goes straight into the
-// window's own framebuffer, and whatever the widgets paint over the video (kept by OverlayMirror)
-// is blended onto it in the same pass. One full-frame pass per video frame, as in mpv's own
-// window, where a QOpenGLWidget costs the window's whole composition on top of it.
+// The native OpenGL window the video is shown in, drawn by a VideoRenderer on a thread of its
+// own: one full-frame pass per video frame, as in mpv's own window, where a QOpenGLWidget costs
+// the window's whole composition on top of it, on the UI thread. Whatever the widgets paint over
+// the video (kept by OverlayMirror) is handed on with setOverlay() and blended in that pass.
 //
-// Draws when mpv has a new frame, when the overlay changes and when exposed; never on a timer.
 // Clicks and keys pass through it to the widgets below.
 class VideoWindow : public QWindow {
   Q_OBJECT
@@ -32,8 +29,7 @@ class VideoWindow : public QWindow {
   bool createRenderContext(mpv_handle *core);
   // Frees the render context (stopping mpv's video output); no callback comes after this.
   void releaseRenderContext();
-  bool hasRenderContext() const { return m_render != nullptr; }
-  bool hasGl() const { return m_context != nullptr; }
+  bool hasRenderContext() const { return m_hasRenderContext; }
 
   // Without a size nothing is drawn: the space between two streams stays black.
   void setVideoSize(QSize size);
@@ -56,23 +52,13 @@ class VideoWindow : public QWindow {
   void resizeEvent(QResizeEvent *event) override;
 
  private:
-  static void onRenderUpdate(void *self);
-  bool ensureGl();
-  void scheduleDraw();
-  void draw();
-  // mpv's picture (or black) and the overlay into framebuffer `fbo`; true when mpv had a new frame.
-  bool render(unsigned fbo, const QSize &target, bool takeNewFrame);
-  QSize pixelSize() const;
+  bool ensureRenderer();
+  void sendSurface();
 
-  std::unique_ptr<QOpenGLContext> m_context;
-  std::unique_ptr<OverlayLayer> m_overlay;
-  mpv_render_context *m_render = nullptr;
+  QThread m_thread;
+  VideoRenderer *m_renderer = nullptr;  // lives on m_thread
   QSize m_videoSize;
-  QImage m_overlayPixels;  // held until uploaded
-  QRect m_overlayChanged;
-  QRect m_overlayBounds;
-  bool m_overlayPending = false;
-  bool m_drawQueued = false;
+  bool m_hasRenderContext = false;
 };
 
 }  // namespace kestrel

@@ -1,0 +1,171 @@
+#include "media/video_renderer.h"
+
+#include <mpv/render_gl.h>
+
+#include <QLoggingCategory>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QWindow>
+
+#include "media/mpv_library.h"
+#include "media/overlay_layer.h"
+
+namespace kestrel {
+namespace {
+
+// Off unless asked for (QT_LOGGING_RULES="kestrel.frames.debug=true"): a line for every video
+// frame put on screen, for timing from outside.
+Q_LOGGING_CATEGORY(lcFrames, "kestrel.frames", QtWarningMsg)
+
+void *procAddress(void *, const char *name) {
+  QOpenGLContext *context = QOpenGLContext::currentContext();
+  return context ? reinterpret_cast<void *>(context->getProcAddress(name)) : nullptr;
+}
+
+}  // namespace
+
+VideoRenderer::VideoRenderer(QWindow *window) : m_window(window), m_overlay(std::make_unique<OverlayLayer>()) {}
+
+VideoRenderer::~VideoRenderer() = default;
+
+void VideoRenderer::adoptContext(QOpenGLContext *context) { m_context.reset(context); }
+
+bool VideoRenderer::createRenderContext(mpv_handle *core) {
+  if (m_render) return true;
+  if (!core || !m_context || !m_context->makeCurrent(m_window)) return false;
+  mpv_opengl_init_params glInit{&procAddress, nullptr};
+  int advancedControl = 0;
+  mpv_render_param params[] = {
+      {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
+      {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
+      {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advancedControl},
+      {MPV_RENDER_PARAM_INVALID, nullptr},
+  };
+  if (const int status = mpv::api().render_context_create(&m_render, core, params); status < 0) {
+    qWarning("libmpv: could not create the render context: %s", mpv::api().error_string(status));
+    m_render = nullptr;
+    return false;
+  }
+  mpv::api().render_context_set_update_callback(m_render, &VideoRenderer::onRenderUpdate, this);
+  return true;
+}
+
+void VideoRenderer::releaseRenderContext() {
+  if (!m_render) return;
+  if (m_context) m_context->makeCurrent(m_window);
+  mpv::api().render_context_set_update_callback(m_render, nullptr, nullptr);  // no callback runs after this
+  mpv::api().render_context_free(m_render);  // stops mpv's video output if it is running
+  m_render = nullptr;
+  scheduleDraw();  // black instead of the last frame
+}
+
+void VideoRenderer::shutDown() {
+  releaseRenderContext();
+  if (m_context && m_context->makeCurrent(m_window)) {
+    m_overlay->release();
+    m_context->doneCurrent();
+  }
+  m_context.reset();
+}
+
+void VideoRenderer::setSurface(QSize pixels, bool exposed) {
+  m_surface = pixels;
+  m_exposed = exposed;
+  if (exposed) draw();  // at once: the window system waits for the exposed window's content
+}
+
+void VideoRenderer::setVideoSize(QSize size) {
+  m_videoSize = size;
+  scheduleDraw();
+}
+
+void VideoRenderer::setOverlay(const QImage &pixels, QRect changed, QRect bounds) {
+  m_overlayPixels = pixels;
+  m_overlayChanged = m_overlayPending ? m_overlayChanged | changed : changed;
+  m_overlayBounds = bounds;
+  m_overlayPending = true;
+  scheduleDraw();
+}
+
+void VideoRenderer::onRenderUpdate(void *self) {
+  // Called on one of mpv's threads: only schedule the drawing on the render thread.
+  auto *renderer = static_cast<VideoRenderer *>(self);
+  QMetaObject::invokeMethod(renderer, &VideoRenderer::scheduleDraw, Qt::QueuedConnection);
+}
+
+void VideoRenderer::scheduleDraw() {
+  // Several reasons in one turn of the event loop give one pass.
+  if (m_drawQueued) return;
+  m_drawQueued = true;
+  QMetaObject::invokeMethod(this, &VideoRenderer::draw, Qt::QueuedConnection);
+}
+
+void VideoRenderer::draw() {
+  m_drawQueued = false;
+  if (!m_context || !m_context->makeCurrent(m_window)) return;
+  if (!m_exposed || m_surface.isEmpty()) return takeFrameUnseen();
+  const bool newFrame = render(m_context->defaultFramebufferObject(), m_surface, true);
+  m_context->swapBuffers(m_window);
+  if (newFrame) {
+    qCDebug(lcFrames, "frame shown");
+    Q_EMIT frameShown();
+  }
+}
+
+void VideoRenderer::takeFrameUnseen() {
+  // Nothing to show, but the frame mpv offers is still taken: its video output waits for each one,
+  // and playback would stall until the window shows again.
+  if (!m_render || !(mpv::api().render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME)) return;
+  mpv_opengl_fbo fbo{static_cast<int>(m_context->defaultFramebufferObject()), 1, 1, 0};
+  int skip = 1;
+  mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+                               {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+                               {MPV_RENDER_PARAM_INVALID, nullptr}};
+  mpv::api().render_context_render(m_render, params);
+}
+
+bool VideoRenderer::render(unsigned fbo, const QSize &target, bool takeNewFrame) {
+  if (m_overlayPending) {
+    m_overlay->update(m_overlayPixels, m_overlayChanged, m_overlayBounds);
+    m_overlayPixels = QImage();
+    m_overlayPending = false;
+  }
+  QOpenGLFunctions *gl = m_context->functions();
+  gl->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  // Without a video size (between two streams) nothing is drawn, but the frame mpv offers is still
+  // taken: its video output waits for every frame to be rendered, and a frame left waiting holds
+  // the next stream's start back until mpv gives up on it.
+  int skip = m_videoSize.isEmpty() ? 1 : 0;
+  if (!m_render || skip) {
+    gl->glViewport(0, 0, target.width(), target.height());
+    gl->glClearColor(0, 0, 0, 1);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+  }
+  bool newFrame = false;
+  if (m_render) {
+    if (takeNewFrame) newFrame = (mpv::api().render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME) != 0;
+    // mpv fits the picture into the target with its aspect kept and fills the rest with black.
+    mpv_opengl_fbo targetFbo{static_cast<int>(fbo), target.width(), target.height(), 0};
+    int flipY = 1;  // GL framebuffers have their origin at the bottom left
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_OPENGL_FBO, &targetFbo},
+        {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+        {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    mpv::api().render_context_render(m_render, params);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  }
+  m_overlay->draw(target);
+  return newFrame && !skip;
+}
+
+QImage VideoRenderer::grab() {
+  if (!m_context || m_surface.isEmpty() || !m_context->makeCurrent(m_window)) return {};
+  QOpenGLFramebufferObject fbo(m_surface);
+  render(fbo.handle(), m_surface, false);
+  return fbo.toImage();
+}
+
+}  // namespace kestrel

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QRect>
+#include <QSize>
+#include <memory>
+
+struct mpv_handle;
+struct mpv_render_context;
+class QOpenGLContext;
+class QWindow;
+
+namespace kestrel {
+
+class OverlayLayer;
+
+// Draws a VideoWindow on a thread of its own, as mpv's own video output does: mpv's render call
+// waits for each frame's display time and the swap waits for the rasteriser, and neither may hold
+// up the keys and the widgets on the UI thread.
+//
+// mpv's render output goes straight into the window's framebuffer and the overlay (what the
+// widgets paint over the video) is blended onto it in the same pass. Draws when mpv has a new
+// frame, when the overlay or the window's size changes and when exposed; never on a timer.
+// Lives on the render thread, and so does every call; the window makes them through queued or
+// blocking calls.
+class VideoRenderer : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit VideoRenderer(QWindow *window);
+  ~VideoRenderer() override;
+
+  // The context, created for the window on the UI thread and moved to the render thread.
+  void adoptContext(QOpenGLContext *context);
+  // Makes mpv render through the window. False if mpv refuses.
+  bool createRenderContext(mpv_handle *core);
+  // Frees the render context (stopping mpv's video output); no callback comes after this.
+  void releaseRenderContext();
+  // Frees everything that needs the GL context, and the context; the last call.
+  void shutDown();
+
+  // The window's size in device pixels, and whether it can be seen.
+  void setSurface(QSize pixels, bool exposed);
+  // Without a size nothing is drawn: the space between two streams stays black.
+  void setVideoSize(QSize size);
+  // What lies over the video: a premultiplied picture as large as the window, of which `changed`
+  // is new and `bounds` holds everything not fully transparent.
+  void setOverlay(const QImage &pixels, QRect changed, QRect bounds);
+  // The current video frame with the overlay over it, as the window shows it.
+  QImage grab();
+
+ Q_SIGNALS:
+  // A new video frame has been drawn and handed to the window system.
+  void frameShown();
+
+ private:
+  static void onRenderUpdate(void *self);
+  void scheduleDraw();
+  void draw();
+  // mpv's picture (or black) and the overlay into framebuffer `fbo`; true when mpv had a new frame.
+  bool render(unsigned fbo, const QSize &target, bool takeNewFrame);
+  void takeFrameUnseen();
+
+  QWindow *m_window;  // its surface only: the window itself belongs to the UI thread
+  std::unique_ptr<QOpenGLContext> m_context;
+  std::unique_ptr<OverlayLayer> m_overlay;
+  mpv_render_context *m_render = nullptr;
+  QSize m_surface;
+  bool m_exposed = false;
+  QSize m_videoSize;
+  QImage m_overlayPixels;  // held until uploaded
+  QRect m_overlayChanged;
+  QRect m_overlayBounds;
+  bool m_overlayPending = false;
+  bool m_drawQueued = false;
+};
+
+}  // namespace kestrel
