@@ -12,6 +12,7 @@ namespace kestrel::mpv {
   X(client_api_version)                 \
   X(error_string)                       \
   X(free)                               \
+  X(get_time_us)                        \
   X(create)                             \
   X(initialize)                         \
   X(terminate_destroy)                  \
@@ -28,6 +29,7 @@ namespace kestrel::mpv {
   X(render_context_create)              \
   X(render_context_set_update_callback) \
   X(render_context_update)              \
+  X(render_context_get_info)            \
   X(render_context_render)              \
   X(render_context_free)
 

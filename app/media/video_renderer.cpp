@@ -6,7 +6,9 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
+#include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 #include "media/mpv_library.h"
 #include "media/overlay_layer.h"
@@ -25,7 +27,12 @@ void *procAddress(void *, const char *name) {
 
 }  // namespace
 
-VideoRenderer::VideoRenderer(QWindow *window) : m_window(window), m_overlay(std::make_unique<OverlayLayer>()) {}
+VideoRenderer::VideoRenderer(QWindow *window)
+    : m_window(window), m_overlay(std::make_unique<OverlayLayer>()), m_frameDue(new QTimer(this)) {
+  m_frameDue->setSingleShot(true);
+  m_frameDue->setTimerType(Qt::PreciseTimer);
+  connect(m_frameDue, &QTimer::timeout, this, &VideoRenderer::draw);
+}
 
 VideoRenderer::~VideoRenderer() = default;
 
@@ -48,6 +55,7 @@ bool VideoRenderer::createRenderContext(mpv_handle *core) {
     return false;
   }
   mpv::api().render_context_set_update_callback(m_render, &VideoRenderer::onRenderUpdate, this);
+  m_core = core;
   return true;
 }
 
@@ -57,6 +65,7 @@ void VideoRenderer::releaseRenderContext() {
   mpv::api().render_context_set_update_callback(m_render, nullptr, nullptr);  // no callback runs after this
   mpv::api().render_context_free(m_render);  // stops mpv's video output if it is running
   m_render = nullptr;
+  m_core = nullptr;
   scheduleDraw();  // black instead of the last frame
 }
 
@@ -105,12 +114,30 @@ void VideoRenderer::draw() {
   m_drawQueued = false;
   if (!m_context || !m_context->makeCurrent(m_window)) return;
   if (!m_exposed || m_surface.isEmpty()) return takeFrameUnseen();
+  if (!m_overlayPending) {
+    // A frame that is not due yet waits; an overlay change meanwhile shows it a little early.
+    if (const int64_t wait = untilNextFrame(); wait > 1000) {
+      m_frameDue->start(static_cast<int>(wait / 1000));
+      return;
+    }
+  }
+  m_frameDue->stop();
   const bool newFrame = render(m_context->defaultFramebufferObject(), m_surface, true);
   m_context->swapBuffers(m_window);
   if (newFrame) {
     qCDebug(lcFrames, "frame shown");
     Q_EMIT frameShown();
   }
+}
+
+int64_t VideoRenderer::untilNextFrame() const {
+  if (!m_render || !(mpv::api().render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME)) return 0;
+  mpv_render_frame_info info{};
+  mpv_render_param param{MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info};
+  if (mpv::api().render_context_get_info(m_render, param) < 0 || !(info.flags & MPV_RENDER_FRAME_INFO_PRESENT) ||
+      info.target_time <= 0)
+    return 0;
+  return std::max<int64_t>(0, info.target_time - mpv::api().get_time_us(m_core));
 }
 
 void VideoRenderer::takeFrameUnseen() {
@@ -148,10 +175,12 @@ bool VideoRenderer::render(unsigned fbo, const QSize &target, bool takeNewFrame)
     // mpv fits the picture into the target with its aspect kept and fills the rest with black.
     mpv_opengl_fbo targetFbo{static_cast<int>(fbo), target.width(), target.height(), 0};
     int flipY = 1;  // GL framebuffers have their origin at the bottom left
+    int block = 0;  // draw() waited for the display time already
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_OPENGL_FBO, &targetFbo},
         {MPV_RENDER_PARAM_FLIP_Y, &flipY},
         {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     mpv::api().render_context_render(m_render, params);

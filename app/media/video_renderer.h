@@ -4,20 +4,23 @@
 #include <QObject>
 #include <QRect>
 #include <QSize>
+#include <cstdint>
 #include <memory>
 
 struct mpv_handle;
 struct mpv_render_context;
 class QOpenGLContext;
+class QTimer;
 class QWindow;
 
 namespace kestrel {
 
 class OverlayLayer;
 
-// Draws a VideoWindow on a thread of its own, as mpv's own video output does: mpv's render call
-// waits for each frame's display time and the swap waits for the rasteriser, and neither may hold
-// up the keys and the widgets on the UI thread.
+// Draws a VideoWindow on a thread of its own, as mpv's own video output does: the swap waits for
+// the rasteriser, and that may not hold up the keys and the widgets on the UI thread. Each new
+// frame is drawn at its display time, waited for here rather than inside mpv's render call, so
+// that a change of the overlay is drawn at once even while a frame waits.
 //
 // mpv's render output goes straight into the window's framebuffer and the overlay (what the
 // widgets paint over the video) is blended onto it in the same pass. Draws when mpv has a new
@@ -58,6 +61,8 @@ class VideoRenderer : public QObject {
   static void onRenderUpdate(void *self);
   void scheduleDraw();
   void draw();
+  // Microseconds until mpv's next frame is due on screen; 0 when it is due now or there is none.
+  int64_t untilNextFrame() const;
   // mpv's picture (or black) and the overlay into framebuffer `fbo`; true when mpv had a new frame.
   bool render(unsigned fbo, const QSize &target, bool takeNewFrame);
   void takeFrameUnseen();
@@ -66,6 +71,7 @@ class VideoRenderer : public QObject {
   std::unique_ptr<QOpenGLContext> m_context;
   std::unique_ptr<OverlayLayer> m_overlay;
   mpv_render_context *m_render = nullptr;
+  mpv_handle *m_core = nullptr;  // the player's, for its clock; set while m_render is
   QSize m_surface;
   bool m_exposed = false;
   QSize m_videoSize;
@@ -74,6 +80,7 @@ class VideoRenderer : public QObject {
   QRect m_overlayBounds;
   bool m_overlayPending = false;
   bool m_drawQueued = false;
+  QTimer *m_frameDue;  // the next frame's display time
 };
 
 }  // namespace kestrel
