@@ -10,10 +10,11 @@
 #   page:  on the playlists page, Enter released on a saved 100,000-entry web playlist -> its
 #          first channel on screen
 # Needs ffmpeg, Xvfb, openbox, xdotool, xmodmap and the mpv program (apt-get install mpv).
-# Usage: bench/screen_time.sh [ROUNDS]   (default 10)
+# Usage: bench/screen_time.sh [ROUNDS [PHASES]]   (default 10, and all of zap,menu,start,page)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds="${1:-10}"
+phases="${2:-zap,menu,start,page}"
 source bench/screen_bench_env.sh
 needs screen_time mpv ffmpeg Xvfb openbox xdotool xmodmap
 
@@ -36,10 +37,10 @@ mkdir -p "$work/fb"
 start_screen -fbdir "$work/fb"
 DISPLAY="$display" xmodmap -e "keycode 248 = Select"  # a remote's Select key, as its driver maps it
 
-DISPLAY="$display" python3 - "$rounds" "$port" "$work" << 'PY'
+DISPLAY="$display" python3 - "$rounds" "$port" "$work" "$phases" << 'PY'
 import mmap, os, shutil, statistics, struct, subprocess, sys, tempfile, time
 
-rounds, port, work = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+rounds, port, work, phases = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4].split(",")
 PALETTE = {"red": (255, 0, 0), "lime": (0, 255, 0), "blue": (0, 0, 255), "yellow": (255, 255, 0)}
 ORDER = ["red", "lime", "blue", "yellow"]
 
@@ -139,48 +140,6 @@ def phase(text):
 
 results = {}
 env = fresh_home()
-phase("zapping kestrel, then mpv")
-kestrel_zaps = zaps(subprocess.Popen(["build/host/linux/kestrel", os.path.join(work, "channels.m3u")], env=env,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), "Down", True)
-results["zap: key -> next channel's first frame (ms)"] = {
-    "kestrel (Down released)": median(kestrel_zaps),
-    "mpv --vo=gpu --gpu-sw=yes ('>' pressed)": median(zaps(mpv([os.path.join(work, "channels.m3u")]), "greater", False)),
-    "mpv default output ('>' pressed)": median(zaps(mpv([os.path.join(work, "channels.m3u")], True), "greater", False)),
-}
-
-phase("opening the menu")
-# The menu over the playing channel, on the same store.
-firsts, fulls = [], []
-process = subprocess.Popen(["build/host/linux/kestrel"], env=env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
-try:
-    screen.wait(lambda: screen.colour(*CENTRE) is not None, timeout=30)
-    left, top = focus(process)
-    MENU = (left + 100, top + 400)  # in the menu's first column
-    time.sleep(1)
-    for _ in range(rounds):
-        video = screen.rgb(*MENU)
-        _, up = tap("Select")
-        try:
-            first = screen.wait(lambda: screen.rgb(*MENU) != video)
-        except TimeoutError:
-            subprocess.run(["convert", "xwd:" + os.path.join(work, "fb", "Xvfb_screen0"), "/tmp/screen_time_fail.png"])
-            raise
-        last, value = first, screen.rgb(*MENU)
-        while time.monotonic() - last < 0.5:  # fully drawn: no change for half a second
-            if screen.rgb(*MENU) != value:
-                last, value = time.monotonic(), screen.rgb(*MENU)
-            time.sleep(0.001)
-        firsts.append((first - up) * 1000)
-        fulls.append((last - up) * 1000)
-        tap("Escape")
-        screen.wait(lambda: screen.rgb(*MENU) == video)
-        time.sleep(0.5)
-finally:
-    stop(process)
-results["menu: Select released -> menu on screen (ms)"] = {"kestrel, first change": median(firsts),
-                                                           "kestrel, fully drawn": median(fulls)}
-
 def starts(command, env=None):
     times = []
     for i in range(rounds + 1):  # the first start warms the page cache
@@ -195,48 +154,102 @@ def starts(command, env=None):
             stop(process)
     return median(times)
 
-phase("starting")
-one = f"http://127.0.0.1:{port}/ch0.ts"
-results["start: process start -> first frame, one channel (ms)"] = {
-    "kestrel (stored)": starts(["build/host/linux/kestrel"], env),
-    "mpv --vo=gpu --gpu-sw=yes (the address)": starts(["mpv", "--no-config", "--vo=gpu", "--gpu-sw=yes",
-                                                       "--geometry=1280x764+0+0", "--really-quiet", one]),
-}
-big = fresh_home()
-subprocess.run(["build/bench/player_bench", "--store-only", os.path.join(work, "local-100k.m3u")], env=big,
-               check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-results["start: process start -> first frame, 100,000 channels (ms)"] = {
-    "kestrel (stored)": starts(["build/host/linux/kestrel"], big),
-    "mpv --vo=gpu --gpu-sw=yes (the .m3u)": starts(["mpv", "--no-config", "--vo=gpu", "--gpu-sw=yes",
-                                                    "--geometry=1280x764+0+0", "--really-quiet",
-                                                    os.path.join(work, "local-100k.m3u")]),
-}
+# The four channels stored as the playlist in use, for the zap, the menu and the one-channel start.
+subprocess.run(["build/bench/player_bench", "--store-only", os.path.join(work, "channels.m3u")], env=env, check=True,
+               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-phase("choosing a playlist on the page")
-# A store with one saved web playlist and none in use: the app starts on the playlists page, its
-# focus on the add button; Down reaches the playlist and Enter chooses it. Every round starts from
-# a copy of that store.
-page = fresh_home()
-subprocess.run(["build/bench/player_bench", "--page-with", f"http://127.0.0.1:{port}/web-100k.m3u"], env=page,
-               check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-chosen = []
-for i in range(rounds + 1):  # the first round warms the page cache
-    env = fresh_home()
-    shutil.copytree(page["XDG_DATA_HOME"], env["XDG_DATA_HOME"])
+def zap_phase():
+    phase("zapping kestrel, then mpv")
+    kestrel_zaps = zaps(subprocess.Popen(["build/host/linux/kestrel"], env=env,
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), "Down", True)
+    results["zap: key -> next channel's first frame (ms)"] = {
+        "kestrel (Down released)": median(kestrel_zaps),
+        "mpv --vo=gpu --gpu-sw=yes ('>' pressed)": median(zaps(mpv([os.path.join(work, "channels.m3u")]), "greater", False)),
+        "mpv default output ('>' pressed)": median(zaps(mpv([os.path.join(work, "channels.m3u")], True), "greater", False)),
+    }
+
+def menu_phase():
+    phase("opening the menu")
+    # The menu over the playing channel, on the same store.
+    firsts, fulls = [], []
     process = subprocess.Popen(["build/host/linux/kestrel"], env=env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+                               stderr=subprocess.DEVNULL)
     try:
-        focus(process)
-        time.sleep(1.5)
-        tap("Down")
-        time.sleep(0.5)
-        _, up = tap("Return")
-        seen = screen.wait(lambda: screen.colour(*CENTRE) == "blue", timeout=60)
-        if i > 0:
-            chosen.append((seen - up) * 1000)
+        screen.wait(lambda: screen.colour(*CENTRE) is not None, timeout=30)
+        left, top = focus(process)
+        MENU = (left + 100, top + 400)  # in the menu's first column
+        time.sleep(1)
+        for _ in range(rounds):
+            video = screen.rgb(*MENU)
+            _, up = tap("Select")
+            try:
+                first = screen.wait(lambda: screen.rgb(*MENU) != video)
+            except TimeoutError:
+                subprocess.run(["convert", "xwd:" + os.path.join(work, "fb", "Xvfb_screen0"), "/tmp/screen_time_fail.png"])
+                raise
+            last, value = first, screen.rgb(*MENU)
+            while time.monotonic() - last < 0.5:  # fully drawn: no change for half a second
+                if screen.rgb(*MENU) != value:
+                    last, value = time.monotonic(), screen.rgb(*MENU)
+                time.sleep(0.001)
+            firsts.append((first - up) * 1000)
+            fulls.append((last - up) * 1000)
+            tap("Escape")
+            screen.wait(lambda: screen.rgb(*MENU) == video)
+            time.sleep(0.5)
     finally:
         stop(process)
-results["page: Enter on a 100,000-entry web playlist -> its first frame (ms)"] = {"kestrel": median(chosen)}
+    results["menu: Select released -> menu on screen (ms)"] = {"kestrel, first change": median(firsts),
+                                                               "kestrel, fully drawn": median(fulls)}
+
+def start_phase():
+    phase("starting")
+    one = f"http://127.0.0.1:{port}/ch0.ts"
+    results["start: process start -> first frame, one channel (ms)"] = {
+        "kestrel (stored)": starts(["build/host/linux/kestrel"], env),
+        "mpv --vo=gpu --gpu-sw=yes (the address)": starts(["mpv", "--no-config", "--vo=gpu", "--gpu-sw=yes",
+                                                           "--geometry=1280x764+0+0", "--really-quiet", one]),
+    }
+    big = fresh_home()
+    subprocess.run(["build/bench/player_bench", "--store-only", os.path.join(work, "local-100k.m3u")], env=big,
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    results["start: process start -> first frame, 100,000 channels (ms)"] = {
+        "kestrel (stored)": starts(["build/host/linux/kestrel"], big),
+        "mpv --vo=gpu --gpu-sw=yes (the .m3u)": starts(["mpv", "--no-config", "--vo=gpu", "--gpu-sw=yes",
+                                                        "--geometry=1280x764+0+0", "--really-quiet",
+                                                        os.path.join(work, "local-100k.m3u")]),
+    }
+
+def page_phase():
+    phase("choosing a playlist on the page")
+    # A store with one saved web playlist and none in use: the app starts on the playlists page, its
+    # focus on the add button; Down reaches the playlist and Enter chooses it. Every round starts from
+    # a copy of that store.
+    page = fresh_home()
+    subprocess.run(["build/bench/player_bench", "--page-with", f"http://127.0.0.1:{port}/web-100k.m3u"], env=page,
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    chosen = []
+    for i in range(rounds + 1):  # the first round warms the page cache
+        home = fresh_home()
+        shutil.copytree(page["XDG_DATA_HOME"], home["XDG_DATA_HOME"])
+        process = subprocess.Popen(["build/host/linux/kestrel"], env=home, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+        try:
+            focus(process)
+            time.sleep(1.5)
+            tap("Down")
+            time.sleep(0.5)
+            _, up = tap("Return")
+            seen = screen.wait(lambda: screen.colour(*CENTRE) == "blue", timeout=60)
+            if i > 0:
+                chosen.append((seen - up) * 1000)
+        finally:
+            stop(process)
+    results["page: Enter on a 100,000-entry web playlist -> its first frame (ms)"] = {"kestrel": median(chosen)}
+
+for name, run in (("zap", zap_phase), ("menu", menu_phase), ("start", start_phase), ("page", page_phase)):
+    if name in phases:
+        run()
 
 for what, figures in results.items():
     print(what)

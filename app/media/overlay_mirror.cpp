@@ -18,17 +18,17 @@ QRect scaled(const QRect &rect, qreal ratio) {
   return {left, top, right - left, bottom - top};
 }
 
-// The smallest rectangle holding every pixel of `image` whose alpha is not 0.
-QRect opaqueBounds(const QImage &image) {
+// The smallest rectangle holding every pixel of `image` within `part` whose alpha is not 0.
+QRect opaqueBounds(const QImage &image, const QRect &part) {
   int top = -1;
   int bottom = -1;
-  int left = image.width();
+  int left = part.right() + 1;
   int right = -1;
-  for (int y = 0; y < image.height(); ++y) {
+  for (int y = part.top(); y <= part.bottom(); ++y) {
     const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
     int first = -1;
     int last = -1;
-    for (int x = 0; x < image.width(); ++x) {
+    for (int x = part.left(); x <= part.right(); ++x) {
       if (qAlpha(row[x]) == 0) continue;
       if (first < 0) first = x;
       last = x;
@@ -104,7 +104,15 @@ void OverlayMirror::copy() {
     piece.setDevicePixelRatio(1.0);
     painter.drawImage(part.topLeft(), piece);
   }
-  m_bounds = opaqueBounds(m_pixels);
+  // Only the new part is searched while something is drawn in it (a spinner turning beside a
+  // banner); the bounds may then stay larger than needed until something goes away.
+  const QRect drawn = opaqueBounds(m_pixels, part);
+  if (m_bounds.isEmpty() || part.contains(m_bounds))
+    m_bounds = drawn;
+  else if (drawn.isEmpty())
+    m_bounds = opaqueBounds(m_pixels, m_pixels.rect());
+  else
+    m_bounds |= drawn;
   Q_EMIT changed(part);
 }
 

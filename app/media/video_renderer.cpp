@@ -16,6 +16,8 @@
 namespace kestrel {
 namespace {
 
+constexpr qint64 kOverlayOnlyIntervalMs = 33;
+
 // Off unless asked for (QT_LOGGING_RULES="kestrel.frames.debug=true"): a line for every video
 // frame put on screen, for timing from outside.
 Q_LOGGING_CATEGORY(lcFrames, "kestrel.frames", QtWarningMsg)
@@ -114,24 +116,32 @@ void VideoRenderer::draw() {
   m_drawQueued = false;
   if (!m_context || !m_context->makeCurrent(m_window)) return;
   if (!m_exposed || m_surface.isEmpty()) return takeFrameUnseen();
-  if (!m_overlayPending) {
+  const std::optional<int64_t> frameWait = untilNextFrame();
+  if (frameWait && *frameWait > 1000 && !m_overlayPending) {
     // A frame that is not due yet waits; an overlay change meanwhile shows it a little early.
-    if (const int64_t wait = untilNextFrame(); wait > 1000) {
-      m_frameDue->start(static_cast<int>(wait / 1000));
-      return;
-    }
+    m_frameDue->start(static_cast<int>(*frameWait / 1000));
+    return;
+  }
+  if (!frameWait && m_overlayPending && m_overlayOnlyShown && m_sinceSwap.isValid() &&
+      m_sinceSwap.elapsed() < kOverlayOnlyIntervalMs) {
+    // An animation over a still picture (the spinner while a stream loads) is drawn at a video
+    // frame rate rather than at its own: every pass costs a whole-window swap.
+    m_frameDue->start(static_cast<int>(kOverlayOnlyIntervalMs - m_sinceSwap.elapsed()));
+    return;
   }
   m_frameDue->stop();
   const bool newFrame = render(m_context->defaultFramebufferObject(), m_surface, true);
   m_context->swapBuffers(m_window);
+  m_sinceSwap.start();
+  m_overlayOnlyShown = !newFrame;
   if (newFrame) {
     qCDebug(lcFrames, "frame shown");
     Q_EMIT frameShown();
   }
 }
 
-int64_t VideoRenderer::untilNextFrame() const {
-  if (!m_render || !(mpv::api().render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME)) return 0;
+std::optional<int64_t> VideoRenderer::untilNextFrame() const {
+  if (!m_render || !(mpv::api().render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME)) return std::nullopt;
   mpv_render_frame_info info{};
   mpv_render_param param{MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info};
   if (mpv::api().render_context_get_info(m_render, param) < 0 || !(info.flags & MPV_RENDER_FRAME_INFO_PRESENT) ||

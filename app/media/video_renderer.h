@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QRect>
 #include <QSize>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct mpv_handle;
 struct mpv_render_context;
@@ -61,8 +63,8 @@ class VideoRenderer : public QObject {
   static void onRenderUpdate(void *self);
   void scheduleDraw();
   void draw();
-  // Microseconds until mpv's next frame is due on screen; 0 when it is due now or there is none.
-  int64_t untilNextFrame() const;
+  // Microseconds until mpv's next frame is due on screen (0: now); nothing when there is none.
+  std::optional<int64_t> untilNextFrame() const;
   // mpv's picture (or black) and the overlay into framebuffer `fbo`; true when mpv had a new frame.
   bool render(unsigned fbo, const QSize &target, bool takeNewFrame);
   void takeFrameUnseen();
@@ -80,7 +82,9 @@ class VideoRenderer : public QObject {
   QRect m_overlayBounds;
   bool m_overlayPending = false;
   bool m_drawQueued = false;
-  QTimer *m_frameDue;  // the next frame's display time
+  QTimer *m_frameDue;  // the next frame's display time, or the next overlay-only pass
+  QElapsedTimer m_sinceSwap;
+  bool m_overlayOnlyShown = false;  // the last pass showed no new video frame
 };
 
 }  // namespace kestrel
