@@ -3,6 +3,7 @@
 #include <QLibrary>
 #include <QtGlobal>
 #include <memory>
+#include <thread>
 
 #include "platform/mpv_library_names.h"
 
@@ -57,6 +58,10 @@ const Api *loadOnce() {
 const Api *load() {
   static const Api *const loaded = loadOnce();  // thread-safe initialisation
   return loaded;
+}
+
+void loadInBackground() {
+  std::thread([] { load(); }).detach();
 }
 
 const Api &api() {

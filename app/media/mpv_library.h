@@ -44,6 +44,10 @@ struct Api {
 // call from any thread.
 const Api *load();
 
+// Starts load() on a thread of its own and returns at once: the loading (a quarter of a second
+// with libmpv's many dependencies) then overlaps the start of the UI; the first load() waits for it.
+void loadInBackground();
+
 // The loaded library. Only after load() succeeded (a created player implies it).
 const Api &api();
 

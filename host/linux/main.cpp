@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "common/qt_text.h"
 #include "main.h"
+#include "media/mpv_library.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ int main(int argc, char **argv) {
         stderr);
     return 1;
   }
+  kestrel::mpv::loadInBackground();
   QApplication app(argc, argv);  // takes Qt's own options out of the arguments
   QApplication::setApplicationName(QStringLiteral("kestrel"));
   QApplication::setOrganizationName(QStringLiteral("com.tarnwick"));
