@@ -88,8 +88,10 @@ grep -qx "Exec=kestrel %f" "$root/usr/share/applications/com.tarnwick.kestrel.de
 step "run from the scratch root: the RPATH finds the app library there"
 runpath=$(readelf -d "$root/usr/bin/kestrel" | sed -n 's/.*R\(UN\)\{0,1\}PATH.*\[\(.*\)\]/\2/p')
 [ "$runpath" = '$ORIGIN/../lib/kestrel' ] || fail "kestrel's RPATH is '$runpath'"
-ldd "$root/usr/bin/kestrel" | grep -qF "libapp.so => $root/usr/bin/../lib/kestrel/libapp.so" \
-  || fail "libapp.so is not found in the root: $(ldd "$root/usr/bin/kestrel" | grep libapp)"
+# Read whole before searching: grep -q stops early, and under pipefail ldd's broken pipe fails the test.
+libraries=$(ldd "$root/usr/bin/kestrel")
+grep -qF "libapp.so => $root/usr/bin/../lib/kestrel/libapp.so" <<< "$libraries" \
+  || fail "libapp.so is not found in the root: $(grep libapp <<< "$libraries")"
 [ "$("$root/usr/bin/kestrel-playlist" --version)" = "kestrel-playlist $version" ] || fail "installed tool version"
 [ "$("$root/usr/bin/kestrel" --version)" = "kestrel $version" ] || fail "installed kestrel version"
 
