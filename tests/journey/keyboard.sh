@@ -63,6 +63,10 @@ step "first start: the add button has the focus"
 HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" LANG=en_US.UTF-8 \
   LC_ALL=en_US.UTF-8 QT_LOGGING_RULES="kestrel.focus.debug=true;kestrel.media.debug=true" "$kestrel" > "$log" 2>&1 &
 focus_is addButton "at start"
+# Keys go to the window that the window manager has made active, which may come a moment after
+# the app has put its own focus on the button.
+until_ok 10 bash -c '[ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = Kestrel ]' ||
+  fail "the window was not made active"
 
 step "settings and About by keys, and back"
 key Up Up Up Up Up
