@@ -94,9 +94,9 @@ press Return                         # the add button: the add page opens with t
 type_text "My Web TV"; press Return  # on to the address field
 type_text "$base/web.m3u"; press Return Return   # on to Done, and press it
 wait_for 15 bash -c "[ \"\$(grep -c 'web.m3u' '$work/server.log')\" -ge 1 ]" || fail "the playlist was not fetched"
-sleep 1
-lists=$(stored cachedMyChannelLists)
-[ "$lists" = "[{\"name\":\"My Web TV\",\"url\":\"$base/web.m3u\",\"from\":\"url\"}]" ] || fail "saved playlists: $lists"
+# Saved once the download is parsed, and written by the store's writer after that.
+saved_web() { [ "$(stored cachedMyChannelLists)" = "[{\"name\":\"My Web TV\",\"url\":\"$base/web.m3u\",\"from\":\"url\"}]" ]; }
+wait_for 10 saved_web || fail "saved playlists: $(stored cachedMyChannelLists)"
 
 step "add a playlist from a file"
 press Return                          # focus is back on the add button
