@@ -31,18 +31,13 @@ void main() { gl_FragColor = texture2D(picture, uv); }
 
 QOpenGLFunctions &gl() { return *QOpenGLContext::currentContext()->functions(); }
 
-// The pixels of `part` in the byte order GL_RGBA reads, rows packed.
-QImage rgbaPixels(const QImage &pixels, const QRect &part) {
-  return pixels.copy(part).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-}
-
 }  // namespace
 
 OverlayLayer::OverlayLayer() = default;
 OverlayLayer::~OverlayLayer() = default;
 
-void OverlayLayer::update(const QImage &pixels, const QRect &changed, const QRect &bounds) {
-  m_bounds = bounds;
+void OverlayLayer::update(const OverlayPatch &patch) {
+  m_bounds = patch.bounds;
   QOpenGLFunctions &f = gl();
   // mpv may leave its own unpacking state behind.
   f.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -50,17 +45,18 @@ void OverlayLayer::update(const QImage &pixels, const QRect &changed, const QRec
   if (!m_texture) f.glGenTextures(1, &m_texture);
   f.glActiveTexture(GL_TEXTURE0);
   f.glBindTexture(GL_TEXTURE_2D, m_texture);
-  if (pixels.size() != m_size) {
-    m_size = pixels.size();
-    const QImage whole = rgbaPixels(pixels, pixels.rect());
+  if (patch.size != m_size) {
+    m_size = patch.size;
     f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    f.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_size.width(), m_size.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   whole.constBits());
-  } else if (const QRect part = changed & pixels.rect(); !part.isEmpty()) {
-    const QImage piece = rgbaPixels(pixels, part);
+    f.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_size.width(), m_size.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
+  if (const QRect part = QRect(patch.at, patch.pixels.size()) & QRect(QPoint(0, 0), m_size); !part.isEmpty()) {
+    // In the byte order GL_RGBA reads, rows packed.
+    const QImage piece = patch.pixels.copy(part.translated(-patch.at))
+                             .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     f.glTexSubImage2D(GL_TEXTURE_2D, 0, part.x(), part.y(), part.width(), part.height(), GL_RGBA, GL_UNSIGNED_BYTE,
                       piece.constBits());
   }

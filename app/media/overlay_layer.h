@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <memory>
@@ -8,6 +9,15 @@
 class QOpenGLShaderProgram;
 
 namespace kestrel {
+
+// A change of the picture over the video: new pixels for a part of it. Only the part travels, so
+// that the whole picture is never copied for a small change (the spinner turning).
+struct OverlayPatch {
+  QImage pixels;  // premultiplied ARGB, the changed part only
+  QPoint at;      // where the part lies in the whole picture
+  QSize size;     // the whole picture, in device pixels: as large as the target
+  QRect bounds;   // the part of the whole picture that is not fully transparent
+};
 
 // Draws a picture with alpha (premultiplied) over what is already in the current framebuffer: the
 // widgets that lie over the video, blended onto it in the video's own pass. The picture is kept in
@@ -21,10 +31,9 @@ class OverlayLayer {
   OverlayLayer(const OverlayLayer &) = delete;
   OverlayLayer &operator=(const OverlayLayer &) = delete;
 
-  // Takes the `changed` part of `pixels`, a premultiplied ARGB picture as large as the target;
-  // `bounds` is the part of it that is not fully transparent. A picture of another size replaces
-  // the whole texture.
-  void update(const QImage &pixels, const QRect &changed, const QRect &bounds);
+  // Takes a patch into the texture. A patch for a picture of another size starts a new texture,
+  // and must then cover the whole picture.
+  void update(const OverlayPatch &patch);
   // Blends the picture over the bound framebuffer, `target` device pixels in size.
   void draw(const QSize &target);
   void release();

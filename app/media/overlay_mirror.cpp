@@ -100,9 +100,7 @@ void OverlayMirror::copy() {
     QPainter painter(&m_pixels);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRect from = part.translated(scaled(QRect(area.topLeft(), QSize(1, 1)), ratio).topLeft());
-    QImage piece = source.copy(from);
-    piece.setDevicePixelRatio(1.0);
-    painter.drawImage(part.topLeft(), piece);
+    painter.drawImage(part, source, from);  // device pixels on both sides
   }
   // Only the new part is searched while something is drawn in it (a spinner turning beside a
   // banner); the bounds may then stay larger than needed until something goes away.

@@ -11,7 +11,6 @@
 #include <algorithm>
 
 #include "media/mpv_library.h"
-#include "media/overlay_layer.h"
 
 namespace kestrel {
 namespace {
@@ -91,11 +90,8 @@ void VideoRenderer::setVideoSize(QSize size) {
   scheduleDraw();
 }
 
-void VideoRenderer::setOverlay(const QImage &pixels, QRect changed, QRect bounds) {
-  m_overlayPixels = pixels;
-  m_overlayChanged = m_overlayPending ? m_overlayChanged | changed : changed;
-  m_overlayBounds = bounds;
-  m_overlayPending = true;
+void VideoRenderer::setOverlay(const OverlayPatch &patch) {
+  m_overlayPatches.push_back(patch);
   scheduleDraw();
 }
 
@@ -117,12 +113,13 @@ void VideoRenderer::draw() {
   if (!m_context || !m_context->makeCurrent(m_window)) return;
   if (!m_exposed || m_surface.isEmpty()) return takeFrameUnseen();
   const std::optional<int64_t> frameWait = untilNextFrame();
-  if (frameWait && *frameWait > 1000 && !m_overlayPending) {
+  const bool overlayPending = !m_overlayPatches.empty();
+  if (frameWait && *frameWait > 1000 && !overlayPending) {
     // A frame that is not due yet waits; an overlay change meanwhile shows it a little early.
     m_frameDue->start(static_cast<int>(*frameWait / 1000));
     return;
   }
-  if (!frameWait && m_overlayPending && m_overlayOnlyShown && m_sinceSwap.isValid() &&
+  if (!frameWait && overlayPending && m_overlayOnlyShown && m_sinceSwap.isValid() &&
       m_sinceSwap.elapsed() < kOverlayOnlyIntervalMs) {
     // An animation over a still picture (the spinner while a stream loads) is drawn at a video
     // frame rate rather than at its own: every pass costs a whole-window swap.
@@ -140,8 +137,12 @@ void VideoRenderer::draw() {
   }
 }
 
+bool VideoRenderer::hasNewFrame() const {
+  return m_render && (mpv::api().render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME) != 0;
+}
+
 std::optional<int64_t> VideoRenderer::untilNextFrame() const {
-  if (!m_render || !(mpv::api().render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME)) return std::nullopt;
+  if (!hasNewFrame()) return std::nullopt;
   mpv_render_frame_info info{};
   mpv_render_param param{MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info};
   if (mpv::api().render_context_get_info(m_render, param) < 0 || !(info.flags & MPV_RENDER_FRAME_INFO_PRESENT) ||
@@ -153,7 +154,7 @@ std::optional<int64_t> VideoRenderer::untilNextFrame() const {
 void VideoRenderer::takeFrameUnseen() {
   // Nothing to show, but the frame mpv offers is still taken: its video output waits for each one,
   // and playback would stall until the window shows again.
-  if (!m_render || !(mpv::api().render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME)) return;
+  if (!hasNewFrame()) return;
   mpv_opengl_fbo fbo{static_cast<int>(m_context->defaultFramebufferObject()), 1, 1, 0};
   int skip = 1;
   mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
@@ -163,11 +164,8 @@ void VideoRenderer::takeFrameUnseen() {
 }
 
 bool VideoRenderer::render(unsigned fbo, const QSize &target, bool takeNewFrame) {
-  if (m_overlayPending) {
-    m_overlay->update(m_overlayPixels, m_overlayChanged, m_overlayBounds);
-    m_overlayPixels = QImage();
-    m_overlayPending = false;
-  }
+  for (const OverlayPatch &patch : m_overlayPatches) m_overlay->update(patch);
+  m_overlayPatches.clear();
   QOpenGLFunctions *gl = m_context->functions();
   gl->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   // Without a video size (between two streams) nothing is drawn, but the frame mpv offers is still
@@ -179,9 +177,8 @@ bool VideoRenderer::render(unsigned fbo, const QSize &target, bool takeNewFrame)
     gl->glClearColor(0, 0, 0, 1);
     gl->glClear(GL_COLOR_BUFFER_BIT);
   }
-  bool newFrame = false;
+  const bool newFrame = takeNewFrame && hasNewFrame();
   if (m_render) {
-    if (takeNewFrame) newFrame = (mpv::api().render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME) != 0;
     // mpv fits the picture into the target with its aspect kept and fills the rest with black.
     mpv_opengl_fbo targetFbo{static_cast<int>(fbo), target.width(), target.height(), 0};
     int flipY = 1;  // GL framebuffers have their origin at the bottom left

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include "media/overlay_layer.h"
 
 struct mpv_handle;
 struct mpv_render_context;
@@ -17,8 +20,6 @@ class QWindow;
 
 namespace kestrel {
 
-class OverlayLayer;
-
 // Draws a VideoWindow on a thread of its own, as mpv's own video output does: the swap waits for
 // the rasteriser, and that may not hold up the keys and the widgets on the UI thread. Each new
 // frame is drawn at its display time, waited for here rather than inside mpv's render call, so
@@ -26,7 +27,7 @@ class OverlayLayer;
 //
 // mpv's render output goes straight into the window's framebuffer and the overlay (what the
 // widgets paint over the video) is blended onto it in the same pass. Draws when mpv has a new
-// frame, when the overlay or the window's size changes and when exposed; never on a timer.
+// frame, when the overlay or the window's size changes and when exposed; never on a steady timer.
 // Lives on the render thread, and so does every call; the window makes them through queued or
 // blocking calls.
 class VideoRenderer : public QObject {
@@ -49,9 +50,8 @@ class VideoRenderer : public QObject {
   void setSurface(QSize pixels, bool exposed);
   // Without a size nothing is drawn: the space between two streams stays black.
   void setVideoSize(QSize size);
-  // What lies over the video: a premultiplied picture as large as the window, of which `changed`
-  // is new and `bounds` holds everything not fully transparent.
-  void setOverlay(const QImage &pixels, QRect changed, QRect bounds);
+  // A change of what lies over the video, the picture as large as the window.
+  void setOverlay(const OverlayPatch &patch);
   // The current video frame with the overlay over it, as the window shows it.
   QImage grab();
 
@@ -63,6 +63,8 @@ class VideoRenderer : public QObject {
   static void onRenderUpdate(void *self);
   void scheduleDraw();
   void draw();
+  // mpv offers a frame not drawn yet.
+  bool hasNewFrame() const;
   // Microseconds until mpv's next frame is due on screen (0: now); nothing when there is none.
   std::optional<int64_t> untilNextFrame() const;
   // mpv's picture (or black) and the overlay into framebuffer `fbo`; true when mpv had a new frame.
@@ -77,10 +79,7 @@ class VideoRenderer : public QObject {
   QSize m_surface;
   bool m_exposed = false;
   QSize m_videoSize;
-  QImage m_overlayPixels;  // held until uploaded
-  QRect m_overlayChanged;
-  QRect m_overlayBounds;
-  bool m_overlayPending = false;
+  std::vector<OverlayPatch> m_overlayPatches;  // held until uploaded, in order
   bool m_drawQueued = false;
   QTimer *m_frameDue;  // the next frame's display time, or the next overlay-only pass
   QElapsedTimer m_sinceSwap;

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "media/media_player.h"
+#include "media/overlay_layer.h"
 #include "media/overlay_mirror.h"
 #include "media/video_window.h"
 
@@ -24,7 +25,8 @@ VideoView::VideoView(MediaPlayer *player, QWidget *parent)
   connect(m_window, &VideoWindow::frameShown, this, &VideoView::frameShown);
   connect(m_window, &VideoWindow::glReady, this, &VideoView::attach);
   connect(m_mirror, &OverlayMirror::changed, this, [this](const QRect &changed) {
-    m_window->setOverlay(m_mirror->pixels(), changed, m_mirror->bounds());
+    const QImage &pixels = m_mirror->pixels();
+    m_window->setOverlay({pixels.copy(changed), changed.topLeft(), pixels.size(), m_mirror->bounds()});
   });
   if (!player) return;
   m_window->setVideoSize(player->videoSize());

@@ -70,10 +70,8 @@ void VideoWindow::setVideoSize(QSize size) {
   if (m_renderer) QMetaObject::invokeMethod(m_renderer, [r = m_renderer, size] { r->setVideoSize(size); });
 }
 
-void VideoWindow::setOverlay(const QImage &pixels, const QRect &changed, const QRect &bounds) {
-  if (m_renderer)
-    QMetaObject::invokeMethod(m_renderer,
-                              [r = m_renderer, pixels, changed, bounds] { r->setOverlay(pixels, changed, bounds); });
+void VideoWindow::setOverlay(const OverlayPatch &patch) {
+  if (m_renderer) QMetaObject::invokeMethod(m_renderer, [r = m_renderer, patch] { r->setOverlay(patch); });
 }
 
 QImage VideoWindow::grabFramebuffer() {

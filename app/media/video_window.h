@@ -11,6 +11,7 @@ struct mpv_handle;
 namespace kestrel {
 
 class VideoRenderer;
+struct OverlayPatch;
 
 // The native OpenGL window the video is shown in, drawn by a VideoRenderer on a thread of its
 // own: one full-frame pass per video frame, as in mpv's own window, where a QOpenGLWidget costs
@@ -33,9 +34,8 @@ class VideoWindow : public QWindow {
 
   // Without a size nothing is drawn: the space between two streams stays black.
   void setVideoSize(QSize size);
-  // What lies over the video: a premultiplied picture as large as the window in device pixels,
-  // of which `changed` is new and `bounds` holds everything not fully transparent.
-  void setOverlay(const QImage &pixels, const QRect &changed, const QRect &bounds);
+  // A change of what lies over the video, the picture as large as the window in device pixels.
+  void setOverlay(const OverlayPatch &patch);
 
   // What the window shows now: the current video frame with the overlay over it.
   QImage grabFramebuffer();
