@@ -55,8 +55,8 @@ void OverlayLayer::update(const OverlayPatch &patch) {
   }
   if (const QRect part = QRect(patch.at, patch.pixels.size()) & QRect(QPoint(0, 0), m_size); !part.isEmpty()) {
     // In the byte order GL_RGBA reads, rows packed.
-    const QImage piece = patch.pixels.copy(part.translated(-patch.at))
-                             .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    const QImage piece =
+        patch.pixels.copy(part.translated(-patch.at)).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     f.glTexSubImage2D(GL_TEXTURE_2D, 0, part.x(), part.y(), part.width(), part.height(), GL_RGBA, GL_UNSIGNED_BYTE,
                       piece.constBits());
   }

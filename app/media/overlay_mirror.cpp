@@ -59,8 +59,7 @@ bool OverlayMirror::eventFilter(QObject *watched, QEvent *event) {
   QWidget *window = m_area->window();
   if (widget->window() != window) return false;
   const QRect painted = static_cast<QPaintEvent *>(event)->rect();
-  const QRect inWindow(widget == window ? painted.topLeft() : widget->mapTo(window, painted.topLeft()),
-                       painted.size());
+  const QRect inWindow(widget == window ? painted.topLeft() : widget->mapTo(window, painted.topLeft()), painted.size());
   const QRect touched = inWindow & areaInWindow();
   if (touched.isEmpty()) return false;
   m_dirty |= touched;

@@ -184,10 +184,8 @@ bool VideoRenderer::render(unsigned fbo, const QSize &target, bool takeNewFrame)
     int flipY = 1;  // GL framebuffers have their origin at the bottom left
     int block = 0;  // draw() waited for the display time already
     mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_OPENGL_FBO, &targetFbo},
-        {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-        {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
-        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+        {MPV_RENDER_PARAM_OPENGL_FBO, &targetFbo}, {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+        {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},  {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     mpv::api().render_context_render(m_render, params);
