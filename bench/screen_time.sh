@@ -166,6 +166,10 @@ def zap_phase():
         "kestrel (Down released)": median(kestrel_zaps),
         "mpv --vo=gpu --gpu-sw=yes ('>' pressed)": median(zaps(mpv([os.path.join(work, "channels.m3u")]), "greater", False)),
         "mpv default output ('>' pressed)": median(zaps(mpv([os.path.join(work, "channels.m3u")], True), "greater", False)),
+        # kestrel's audio set-up: without a sound device the silent output is kept between streams
+        "mpv GL, --audio-fallback-to-null ('>' pressed)": median(zaps(mpv(["--audio-fallback-to-null=yes",
+                                                                        os.path.join(work, "channels.m3u")]),
+                                                                    "greater", False)),
     }
 
 def menu_phase():
@@ -254,5 +258,5 @@ for name, run in (("zap", zap_phase), ("menu", menu_phase), ("start", start_phas
 for what, figures in results.items():
     print(what)
     for who, value in figures.items():
-        print(f"  {who:45s} {value:8.1f}")
+        print(f"  {who:48s} {value:8.1f}")
 PY

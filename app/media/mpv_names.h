@@ -24,6 +24,7 @@ inline constexpr char kIdle[] = "idle";
 inline constexpr char kPause[] = "pause";
 inline constexpr char kKeepOpen[] = "keep-open";
 inline constexpr char kAudioDisplay[] = "audio-display";
+inline constexpr char kAudioFallbackToNull[] = "audio-fallback-to-null";
 inline constexpr char kNetworkTimeout[] = "network-timeout";
 inline constexpr char kCache[] = "cache";
 inline constexpr char kCacheOnDisk[] = "cache-on-disk";
@@ -100,6 +101,10 @@ inline constexpr OptionValue kCreationOptions[] = {
     {kPause, kYes},
     {kKeepOpen, kYes},
     {kAudioDisplay, kNo},
+    // Without a sound device every audio driver is tried for every stream (about 100 ms per zap);
+    // with the silent output as the fallback, that output is kept from one stream to the next, as a
+    // real device is, and the stream's timing runs on it as it would on the sound card.
+    {kAudioFallbackToNull, kYes},
     {kNetworkTimeout, "5"},
     {kCache, kYes},
     {kCacheOnDisk, kYes},

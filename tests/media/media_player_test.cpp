@@ -52,6 +52,7 @@ TEST_F(MediaPlayerTest, StartsWithTheEngineConfiguration) {
       {"pause", "yes"},
       {"keep-open", "yes"},
       {"audio-display", "no"},
+      {"audio-fallback-to-null", "yes"},
       {"network-timeout", "5.000000"},
       {"cache", "yes"},
       {"cache-on-disk", "yes"},
