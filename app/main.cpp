@@ -8,6 +8,7 @@
 
 #include "common/theme.h"
 #include "media/mpv_library.h"
+#include "media/opengl_warm_up.h"
 #include "my_app.h"
 #include "platform/key_model.h"
 #include "platform/platform_window_manager.h"
@@ -36,6 +37,7 @@ void traceFocus() {
 
 StartResult startApp(QWidget &window, const StartOptions &options) {
   theme::apply(*qApp);
+  warmUpOpenGl();
   KeyModel::install(*qApp);
   traceFocus();
   // Opening the store and reading what the player starts with take long with a big playlist;

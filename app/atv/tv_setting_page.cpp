@@ -25,6 +25,7 @@
 #include "controls/title_bar.h"
 #include "models/my_channel_list_variant.h"
 #include "playlist/playlist_sources.h"
+#include "preferences/groups_loader.h"
 #include "preferences/shared_preferences.h"
 #include "store/channel_store.h"
 #include "store/pref_keys.h"
@@ -350,6 +351,10 @@ void TvSettingPage::applyContent(const MyChannelList &record, std::string conten
   m_content = std::move(content);
   if (m_content.empty()) return endSwitch(false);
   if (!getChannels(m_content)) return endSwitch(false);
+  // The player that follows reads these groups at once; they are parsed meanwhile.
+  if (isHome())
+    groups_loader::readAheadStored(m_preferences->getSharedString(pref_keys::key(pref_keys::kChannelLists)),
+                                   m_currentGroups.json);
   const std::string url = pref_keys::key(pref_keys::kUrl);
   const std::string stored = pref_keys::key(pref_keys::kContent);
   if (record.from == kFromUrl) {

@@ -1,6 +1,7 @@
 #include "media/mpv_library.h"
 
 #include <QLibrary>
+#include <QThread>
 #include <QtGlobal>
 #include <memory>
 #include <thread>
@@ -61,6 +62,9 @@ const Api *load() {
 }
 
 void loadInBackground() {
+  // Qt takes the first thread that asks for its thread data as the main thread; the loader's
+  // QLibrary would otherwise be first, and QApplication, made here, would not count as on it.
+  QThread::currentThread();
   std::thread([] { load(); }).detach();
 }
 

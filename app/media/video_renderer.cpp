@@ -3,6 +3,7 @@
 #include <mpv/render_gl.h>
 
 #include <QLoggingCategory>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
@@ -28,8 +29,11 @@ void *procAddress(void *, const char *name) {
 
 }  // namespace
 
-VideoRenderer::VideoRenderer(QWindow *window)
-    : m_window(window), m_overlay(std::make_unique<OverlayLayer>()), m_frameDue(new QTimer(this)) {
+VideoRenderer::VideoRenderer(QWindow *window, QOffscreenSurface *offscreen)
+    : m_window(window),
+      m_offscreen(offscreen),
+      m_overlay(std::make_unique<OverlayLayer>()),
+      m_frameDue(new QTimer(this)) {
   m_frameDue->setSingleShot(true);
   m_frameDue->setTimerType(Qt::PreciseTimer);
   connect(m_frameDue, &QTimer::timeout, this, &VideoRenderer::draw);
@@ -41,7 +45,7 @@ void VideoRenderer::adoptContext(QOpenGLContext *context) { m_context.reset(cont
 
 bool VideoRenderer::createRenderContext(mpv_handle *core) {
   if (m_render) return true;
-  if (!core || !m_context || !m_context->makeCurrent(m_window)) return false;
+  if (!core || !makeCurrent()) return false;
   mpv_opengl_init_params glInit{&procAddress, nullptr};
   int advancedControl = 0;
   mpv_render_param params[] = {
@@ -62,7 +66,7 @@ bool VideoRenderer::createRenderContext(mpv_handle *core) {
 
 void VideoRenderer::releaseRenderContext() {
   if (!m_render) return;
-  if (m_context) m_context->makeCurrent(m_window);
+  makeCurrent();
   mpv::api().render_context_set_update_callback(m_render, nullptr, nullptr);  // no callback runs after this
   mpv::api().render_context_free(m_render);  // stops mpv's video output if it is running
   m_render = nullptr;
@@ -72,15 +76,16 @@ void VideoRenderer::releaseRenderContext() {
 
 void VideoRenderer::shutDown() {
   releaseRenderContext();
-  if (m_context && m_context->makeCurrent(m_window)) {
+  if (makeCurrent()) {
     m_overlay->release();
     m_context->doneCurrent();
   }
   m_context.reset();
 }
 
-void VideoRenderer::setSurface(QSize pixels, bool exposed) {
+void VideoRenderer::setSurface(QSize pixels, bool created, bool exposed) {
   m_surface = pixels;
+  m_windowCreated = created;
   m_exposed = exposed;
   if (exposed) draw();  // at once: the window system waits for the exposed window's content
 }
@@ -108,9 +113,15 @@ void VideoRenderer::scheduleDraw() {
   QMetaObject::invokeMethod(this, &VideoRenderer::draw, Qt::QueuedConnection);
 }
 
+bool VideoRenderer::makeCurrent() {
+  if (!m_context) return false;
+  if (m_windowCreated) return m_context->makeCurrent(m_window);
+  return m_context->makeCurrent(m_offscreen);
+}
+
 void VideoRenderer::draw() {
   m_drawQueued = false;
-  if (!m_context || !m_context->makeCurrent(m_window)) return;
+  if (!makeCurrent()) return;
   if (!m_exposed || m_surface.isEmpty()) return takeFrameUnseen();
   const std::optional<int64_t> frameWait = untilNextFrame();
   const bool overlayPending = !m_overlayPatches.empty();
@@ -196,7 +207,7 @@ bool VideoRenderer::render(unsigned fbo, const QSize &target, bool takeNewFrame)
 }
 
 QImage VideoRenderer::grab() {
-  if (!m_context || m_surface.isEmpty() || !m_context->makeCurrent(m_window)) return {};
+  if (m_surface.isEmpty() || !makeCurrent()) return {};
   QOpenGLFramebufferObject fbo(m_surface);
   render(fbo.handle(), m_surface, false);
   return fbo.toImage();

@@ -14,6 +14,7 @@
 
 struct mpv_handle;
 struct mpv_render_context;
+class QOffscreenSurface;
 class QOpenGLContext;
 class QTimer;
 class QWindow;
@@ -34,7 +35,8 @@ class VideoRenderer : public QObject {
   Q_OBJECT
 
  public:
-  explicit VideoRenderer(QWindow *window);
+  // `offscreen` stands in for the window until the window exists.
+  VideoRenderer(QWindow *window, QOffscreenSurface *offscreen);
   ~VideoRenderer() override;
 
   // The context, created for the window on the UI thread and moved to the render thread.
@@ -46,8 +48,9 @@ class VideoRenderer : public QObject {
   // Frees everything that needs the GL context, and the context; the last call.
   void shutDown();
 
-  // The window's size in device pixels, and whether it can be seen.
-  void setSurface(QSize pixels, bool exposed);
+  // The window's size in device pixels, whether it exists on the window system and whether it
+  // can be seen.
+  void setSurface(QSize pixels, bool created, bool exposed);
   // Without a size nothing is drawn: the space between two streams stays black.
   void setVideoSize(QSize size);
   // A change of what lies over the video, the picture as large as the window.
@@ -62,6 +65,8 @@ class VideoRenderer : public QObject {
  private:
   static void onRenderUpdate(void *self);
   void scheduleDraw();
+  // The context current on the window, or on the stand-in before the window exists.
+  bool makeCurrent();
   void draw();
   // mpv offers a frame not drawn yet.
   bool hasNewFrame() const;
@@ -71,7 +76,9 @@ class VideoRenderer : public QObject {
   bool render(unsigned fbo, const QSize &target, bool takeNewFrame);
   void takeFrameUnseen();
 
-  QWindow *m_window;  // its surface only: the window itself belongs to the UI thread
+  QWindow *m_window;               // its surface only: the window itself belongs to the UI thread
+  QOffscreenSurface *m_offscreen;  // the same: created and owned on the UI thread
+  bool m_windowCreated = false;
   std::unique_ptr<QOpenGLContext> m_context;
   std::unique_ptr<OverlayLayer> m_overlay;
   mpv_render_context *m_render = nullptr;

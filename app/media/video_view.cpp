@@ -34,6 +34,7 @@ VideoView::VideoView(MediaPlayer *player, QWidget *parent)
   connect(player, &MediaPlayer::playingChanged, this, &VideoView::setKeepAwake);
   connect(player, &QObject::destroyed, this, [this] { setKeepAwake(false); });
   setKeepAwake(player->isPlaying());
+  attach();
 }
 
 VideoView::~VideoView() {

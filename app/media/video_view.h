@@ -16,10 +16,11 @@ class VideoWindow;
 // dialogs and toasts of the same window) are still seen over the video, and still take the clicks
 // and keys: the window's translucent backing store is mirrored into the video window's own pass.
 //
-// Attaches to the player when its GL context is first made (when first shown): mpv then decodes
-// video and renders through this view. Show the view before the player's first open so that the
-// first address plays with video. The render context is freed with its GL context current, before
-// the player releases mpv (the player asks the view to let go when it is disposed first).
+// Attaches to the player as it is made (the GL context needs no window): mpv then decodes video
+// and renders through this view, so opens made at once play with video and the first frame is
+// decoded while the window is still being shown. Without OpenGL then, it attaches once shown. The render context is
+// freed with its GL context current, before the player releases mpv (the player asks the view to let go when it is
+// disposed first).
 class VideoView : public QWidget {
   Q_OBJECT
 

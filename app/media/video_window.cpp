@@ -1,9 +1,11 @@
 #include "media/video_window.h"
 
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <cmath>
 #include <memory>
 
+#include "media/opengl_warm_up.h"
 #include "media/video_renderer.h"
 
 namespace kestrel {
@@ -25,16 +27,21 @@ VideoWindow::~VideoWindow() {
   delete m_renderer;
 }
 
-bool VideoWindow::ensureRenderer() {
+bool VideoWindow::prepare() {
   if (m_renderer) return true;
-  if (!handle()) create();
+  noteOpenGlInUse();
   auto context = std::make_unique<QOpenGLContext>();
   context->setFormat(requestedFormat());
   if (!context->create()) {
     qWarning("The video window has no OpenGL context; video is not shown.");
     return false;
   }
-  m_renderer = new VideoRenderer(this);
+  // Until the window exists the context is made current on a surface of its own, so that mpv's
+  // render output, and with it the first open, need not wait for the window to show.
+  m_offscreen = new QOffscreenSurface(nullptr, this);
+  m_offscreen->setFormat(context->format());
+  m_offscreen->create();
+  m_renderer = new VideoRenderer(this, m_offscreen);
   context->moveToThread(&m_thread);
   m_renderer->moveToThread(&m_thread);
   m_thread.start();
@@ -45,13 +52,12 @@ bool VideoWindow::ensureRenderer() {
   connect(m_renderer, &VideoRenderer::frameShown, this, &VideoWindow::frameShown);
   setVideoSize(m_videoSize);
   sendSurface();
-  Q_EMIT glReady();
   return true;
 }
 
 bool VideoWindow::createRenderContext(mpv_handle *core) {
   if (m_hasRenderContext) return true;
-  if (!ensureRenderer()) return false;
+  if (!prepare()) return false;
   bool created = false;
   QMetaObject::invokeMethod(
       m_renderer, [&] { created = m_renderer->createRenderContext(core); }, Qt::BlockingQueuedConnection);
@@ -86,16 +92,21 @@ void VideoWindow::sendSurface() {
   if (!m_renderer) return;
   const qreal ratio = devicePixelRatio();
   const QSize pixels(static_cast<int>(std::lround(width() * ratio)), static_cast<int>(std::lround(height() * ratio)));
-  QMetaObject::invokeMethod(m_renderer,
-                            [r = m_renderer, pixels, exposed = isExposed()] { r->setSurface(pixels, exposed); });
+  QMetaObject::invokeMethod(m_renderer, [r = m_renderer, pixels, created = handle() != nullptr, exposed = isExposed()] {
+    r->setSurface(pixels, created, exposed);
+  });
 }
 
 void VideoWindow::exposeEvent(QExposeEvent *) {
-  if (isExposed()) ensureRenderer();
+  if (isExposed()) prepareLate();
   sendSurface();
 }
 
-void VideoWindow::showEvent(QShowEvent *) { ensureRenderer(); }
+void VideoWindow::showEvent(QShowEvent *) { prepareLate(); }
+
+void VideoWindow::prepareLate() {
+  if (!m_renderer && prepare()) Q_EMIT glReady();
+}
 
 void VideoWindow::resizeEvent(QResizeEvent *) { sendSurface(); }
 

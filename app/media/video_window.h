@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QWindow>
 
+class QOffscreenSurface;
 struct mpv_handle;
 
 namespace kestrel {
@@ -26,7 +27,7 @@ class VideoWindow : public QWindow {
   VideoWindow();
   ~VideoWindow() override;
 
-  // Makes mpv render through this window; needs the GL context (see glReady). False if mpv refuses.
+  // Makes mpv render through this window, shown or not yet. False without OpenGL or if mpv refuses.
   bool createRenderContext(mpv_handle *core);
   // Frees the render context (stopping mpv's video output); no callback comes after this.
   void releaseRenderContext();
@@ -41,7 +42,7 @@ class VideoWindow : public QWindow {
   QImage grabFramebuffer();
 
  Q_SIGNALS:
-  // The GL context exists: createRenderContext() may be called.
+  // The GL context was made, late, as the window showed: createRenderContext() may be tried again.
   void glReady();
   // A new video frame has been drawn and handed to the window system.
   void frameShown();
@@ -52,11 +53,15 @@ class VideoWindow : public QWindow {
   void resizeEvent(QResizeEvent *event) override;
 
  private:
-  bool ensureRenderer();
+  // Makes the GL context and starts the render thread; the window need not exist yet.
+  bool prepare();
+  // The same when the window shows, where no earlier try succeeded.
+  void prepareLate();
   void sendSurface();
 
   QThread m_thread;
-  VideoRenderer *m_renderer = nullptr;  // lives on m_thread
+  VideoRenderer *m_renderer = nullptr;       // lives on m_thread
+  QOffscreenSurface *m_offscreen = nullptr;  // the context's surface until the window exists
   QSize m_videoSize;
   bool m_hasRenderContext = false;
 };

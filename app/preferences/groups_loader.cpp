@@ -61,8 +61,8 @@ void deliver(std::function<void(Groups)> done, Groups groups) {
       new Deliverer::Delivery([done = std::move(done), groups = std::move(groups)] { done(groups); }));
 }
 
-void runReadAhead(const std::shared_ptr<const std::string> &stored) {
-  Groups groups = read(stored.get());
+// Hands the groups read ahead of `stored` to the loads waiting for them, or keeps them for the next.
+void finishReadAhead(const std::shared_ptr<const std::string> &stored, Groups groups) {
   std::vector<std::function<void(Groups)>> waiting;
   {
     ReadAhead &ahead = readAhead();
@@ -77,6 +77,14 @@ void runReadAhead(const std::shared_ptr<const std::string> &stored) {
     ahead.text.reset();
   }
   for (auto &done : waiting) deliver(std::move(done), groups);
+}
+
+void startReadAhead(const std::shared_ptr<const std::string> &stored) {
+  ReadAhead &ahead = readAhead();
+  std::lock_guard lock(ahead.mutex);
+  ahead.text = stored;
+  ahead.finished = false;
+  ahead.groups.reset();
 }
 
 }  // namespace
@@ -95,14 +103,22 @@ Job readAheadForStart(const PreferenceStore &store) {
   const long long tvState = store.getInt(pref_keys::key(pref_keys::kTvState)).value_or(pref_keys::kDefaultTvState);
   std::shared_ptr<const std::string> stored = store.getSharedString(pref_keys::key(pref_keys::kChannelLists));
   if (tvState != 1 || !stored) return {};
-  {
-    ReadAhead &ahead = readAhead();
-    std::lock_guard lock(ahead.mutex);
-    ahead.text = stored;
-    ahead.finished = false;
-    ahead.groups.reset();
-  }
-  return [stored] { runReadAhead(stored); };
+  startReadAhead(stored);
+  return [stored] { finishReadAhead(stored, read(stored.get())); };
+}
+
+void readAheadStored(std::shared_ptr<const std::string> stored, std::string json) {
+  if (!stored) return;
+  startReadAhead(stored);
+  QThreadPool::globalInstance()->start([stored = std::move(stored), json = std::move(json)] {
+    auto groups = std::make_shared<std::vector<ChannelList>>();
+    try {
+      channelListsFromJsonText(json, *groups);
+    } catch (const std::exception &) {
+      groups = nullptr;
+    }
+    finishReadAhead(stored, std::move(groups));
+  });
 }
 
 void load(std::shared_ptr<const std::string> stored, std::function<void(Groups)> done) {

@@ -21,6 +21,11 @@ using Job = std::function<void()>;
 // the player asks for them. The job keeps its result for one load() of the same stored text.
 Job readAheadForStart(const PreferenceStore &store);
 
+// On the UI thread, right after the groups `json` were stored as `stored` (the very string the
+// store now holds): parses `json` on a worker thread for the next load() of that text, which then
+// neither deciphers it nor starts from the beginning.
+void readAheadStored(std::shared_ptr<const std::string> stored, std::string json);
+
 // On the UI thread: deciphers and parses `stored` (the groups text as the store holds it; null
 // when there is none) on a worker thread and calls `done` with the groups on the UI thread. A read
 // ahead of this very text, running or finished, is taken over instead of read again.

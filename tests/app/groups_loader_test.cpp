@@ -120,5 +120,26 @@ TEST_F(GroupsLoaderTest, LoadsGiveTheTextAskedForNotTheOneReadAhead) {
   EXPECT_EQ(loadNames(nullptr), (std::vector<std::string>{"unreadable"}));
 }
 
+// A playlist just chosen: its groups are parsed from the text the page already has, and the load of
+// the stored (enciphered) text takes that result over instead of deciphering it again.
+TEST_F(GroupsLoaderTest, GroupsParsedAsTheyAreStoredServeTheLoadOfThatText) {
+  storeGroups(kNewsAndFilms);
+  // The stored text stands for the JSON handed in: only a take-over can give News and Films for it.
+  store.setString(kGroups, "not base64");
+  groups_loader::readAheadStored(storedGroups(), kNewsAndFilms);
+  EXPECT_EQ(loadNames(storedGroups()), (std::vector<std::string>{"News", "Films"}));
+  // Handed over once; the next load reads the stored text itself.
+  EXPECT_EQ(loadNames(storedGroups()), (std::vector<std::string>{"unreadable"}));
+
+  // JSON that does not parse gives unreadable groups, as a stored text that does not.
+  groups_loader::readAheadStored(storedGroups(), "[{");
+  EXPECT_EQ(loadNames(storedGroups()), (std::vector<std::string>{"unreadable"}));
+
+  // Another text stored since: the parse of the earlier one is not used for it.
+  groups_loader::readAheadStored(storedGroups(), kNewsAndFilms);
+  storeGroups(R"([{"name":"Sport","channels":[{"name":"C","group":"Sport","urls":"http://c"}]}])");
+  EXPECT_EQ(loadNames(storedGroups()), (std::vector<std::string>{"Sport"}));
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -138,6 +138,23 @@ TEST_F(VideoViewTest, CanGoAwayWhileThePlayerPlaysOn) {
   player->dispose();
 }
 
+// The view attaches as it is made, before its window exists: a stream opened at once plays with
+// its video, and its picture is there as soon as the window shows.
+TEST_F(VideoViewTest, AttachesBeforeItIsShown) {
+  view.reset();
+  view = std::make_unique<VideoView>(player.get());
+  EXPECT_TRUE(view->isAttached());
+  EXPECT_EQ(player->propertyText("vo"), QStringLiteral("libmpv"));
+  open("/blue.ts");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player->videoSize() == QSize(160, 90); }, kWaitMs))
+      << "the video is decoded while the window is not shown";
+  view->resize(400, 400);
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  EXPECT_TRUE(waitForPicture(isBlue));
+  player->dispose();
+}
+
 // While the window is hidden nothing is drawn, but the frames mpv offers are still taken: mpv's
 // video output waits for each one, and playback would stall until the window shows again.
 TEST_F(VideoViewTest, PlaybackGoesOnWhileTheWindowIsHidden) {
