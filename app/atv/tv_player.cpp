@@ -79,12 +79,7 @@ TvPlayer::TvPlayer(QWidget *parent)
   m_videoArea = new QWidget(this);
   m_videoArea->setObjectName(QStringLiteral("videoArea"));
   column->addWidget(m_videoArea, 1);
-  if (canShowVideo()) {
-    m_view = new VideoView(m_player, m_videoArea);
-    // At start the groups are usually read by the time the window first shows, but their
-    // delivery waits behind the first paint; the view is ready to play before that.
-    connect(m_view, &VideoView::attached, this, [] { groups_loader::deliverReady(); });
-  }
+  if (canShowVideo()) m_view = new VideoView(m_player, m_videoArea);
   m_spinner = new Spinner(m_videoArea);
   m_banner = new QLabel(m_videoArea);
   m_banner->setObjectName(QStringLiteral("channelNameBanner"));
@@ -200,18 +195,10 @@ void TvPlayer::initPlayer() {
   connect(m_player, &MediaPlayer::completedChanged, this, [this](bool completed) {
     if (completed) QTimer::singleShot(100, this, &TvPlayer::keydownAction);
   });
-  // The picture needs the view attached before the first open; a window that never draws
-  // (minimised) still gets its sound after a moment.
-  if (m_view && !m_view->isAttached()) {
-    auto start = [self = QPointer<TvPlayer>(this)] {
-      if (self && !self->m_playerStarted) self->openFirstAddress();
-    };
-    connect(m_view, &VideoView::attached, this, start, Qt::SingleShotConnection);
-    QTimer::singleShot(2000, this, start);
-    m_view->show();
-    return;
-  }
   openFirstAddress();
+  // The view attaches after the open has gone to mpv: the OpenGL set-up then overlaps the stream's
+  // opening, and the stream waits for the view before choosing its tracks.
+  if (m_view && !m_view->isAttached()) QMetaObject::invokeMethod(m_view, &VideoView::attach, Qt::QueuedConnection);
 }
 
 void TvPlayer::openFirstAddress() {

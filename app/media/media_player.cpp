@@ -148,6 +148,7 @@ void MediaPlayer::release() {
     m_view = nullptr;  // nothing to detach: the core goes next
     view->releaseRenderContext();
   }
+  expectVideo(false);
   m_mpv->set_wakeup_callback(m_handle, nullptr, nullptr);  // no callback runs after this returns
   m_mpv->terminate_destroy(m_handle);
   m_handle = nullptr;
@@ -162,6 +163,20 @@ void MediaPlayer::attachVideo(VideoView *view) {
   m_mpv->set_property_string(m_handle, mpv::kHwdec, mpv::kAutoSafe);
   m_mpv->set_property_string(m_handle, mpv::kVo, mpv::kLibmpv);
   m_mpv->set_property_string(m_handle, mpv::kVid, mpv::kAuto);
+  expectVideo(false);
+}
+
+void MediaPlayer::expectVideo(bool expected) {
+  if (!m_handle || expected == (m_videoWait != nullptr)) return;
+  if (!expected) {
+    // mpv continues the hook of a client that goes: the stream held there, if any, goes on.
+    m_mpv->destroy(std::exchange(m_videoWait, nullptr));
+    return;
+  }
+  // A client of its own rather than this handle's hook: the wait ends when the client goes, and
+  // no stream ever waits for the UI thread to see a hook event.
+  m_videoWait = m_mpv->create_client(m_handle, mpv::kVideoWaitClient);
+  if (m_videoWait) m_mpv->hook_add(m_videoWait, 0, mpv::kOnPreloaded, 0);
 }
 
 void MediaPlayer::detachVideo(VideoView *view) {
@@ -177,6 +192,9 @@ void MediaPlayer::request(Request next) {
   m_latestIsOpen = next.open;
   m_pending = std::move(next);
   if (m_step != Step::Idle || m_issuePosted) return;
+  // The first open goes at once: nothing plays yet that a stop could tear down, and the stream
+  // starts to open while the caller goes on (showing the window, say).
+  if (m_pending->open && !m_pending->refused && !m_anyIssued) return issueNext();
   // Sent from the event loop rather than at once: a stop followed by an open in the same turn (a
   // channel change) then reaches mpv as the open alone. Its loadfile replaces the playing entry
   // and keeps the video output, where a stop first would tear the output down and build it again.
@@ -212,6 +230,7 @@ void MediaPlayer::issueNext() {
 
   m_currentEntry = -1;
   m_unpauseSeen = false;
+  m_anyIssued = true;
   const QByteArray url = next.address.toUtf8();
   const QByteArray fields = headerFieldList(next.headers);
   char *optionKeys[] = {const_cast<char *>(mpv::kHttpHeaderFields)};

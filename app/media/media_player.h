@@ -119,6 +119,10 @@ class MediaPlayer : public QObject {
 
   // The video view asks for mpv's render output while it is attached.
   void attachVideo(VideoView *view);
+  // A video view is made but not attached yet: a stream opened meanwhile waits, once it is open
+  // and before its tracks are chosen, until the view attaches or stops expecting to. Its video
+  // track is then chosen with the view's render output in place.
+  void expectVideo(bool expected);
   void detachVideo(VideoView *view);
 
   const mpv::Api *m_mpv = nullptr;
@@ -135,6 +139,9 @@ class MediaPlayer : public QObject {
   int64_t m_startedEntry = -1;     // entry of the last start-of-file that was reported
   bool m_refusedInFlight = false;  // the stop in flight stands for a refused open
   bool m_unpauseSeen = false;      // "pause" was seen off since the latest open was sent
+  bool m_anyIssued = false;        // a loadfile went to mpv
+  // While a view is expected: a client of mpv's whose hook holds streams until it is destroyed.
+  mpv_handle *m_videoWait = nullptr;
 
   bool m_playing = false;
   bool m_completed = false;

@@ -26,6 +26,9 @@ namespace kestrel::mpv {
   X(command_node_async)                 \
   X(wait_event)                         \
   X(set_wakeup_callback)                \
+  X(create_client)                      \
+  X(destroy)                            \
+  X(hook_add)                           \
   X(render_context_create)              \
   X(render_context_set_update_callback) \
   X(render_context_update)              \
@@ -46,6 +49,8 @@ const Api *load();
 
 // Starts load() on a thread of its own and returns at once: the loading (a quarter of a second
 // with libmpv's many dependencies) then overlaps the start of the UI; the first load() waits for it.
+// The dynamic loader lets one library load at a time, so what overlaps is the UI's work between
+// its own loads (Qt's plugins wait for libmpv).
 void loadInBackground();
 
 // The loaded library. Only after load() succeeded (a created player implies it).

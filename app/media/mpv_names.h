@@ -75,6 +75,10 @@ inline constexpr char kLoadfileFlags[] = "flags";
 inline constexpr char kLoadfileOptions[] = "options";
 inline constexpr char kReplace[] = "replace";
 inline constexpr char kStop[] = "stop";
+// The hook between a stream's opening and the choice of its tracks (mpv waits for its clients),
+// and the name of the client that holds streams there until a video view attaches.
+inline constexpr char kOnPreloaded[] = "on_preloaded";
+inline constexpr char kVideoWaitClient[] = "video-wait";
 // Member of loadfile's result.
 inline constexpr char kPlaylistEntryId[] = "playlist_entry_id";
 

@@ -34,10 +34,11 @@ VideoView::VideoView(MediaPlayer *player, QWidget *parent)
   connect(player, &MediaPlayer::playingChanged, this, &VideoView::setKeepAwake);
   connect(player, &QObject::destroyed, this, [this] { setKeepAwake(false); });
   setKeepAwake(player->isPlaying());
-  attach();
+  player->expectVideo(true);
 }
 
 VideoView::~VideoView() {
+  if (m_player && !isAttached()) m_player->expectVideo(false);
   releaseRenderContext();
   if (m_keepAwake) Q_EMIT keepAwakeChanged(false);
 }
@@ -49,7 +50,10 @@ QImage VideoView::grabFramebuffer() { return m_window->grabFramebuffer(); }
 void VideoView::attach() {
   // Also runs again if the GL context is made anew.
   if (isAttached() || !m_player || m_player->isDisposed()) return;
-  if (!m_window->createRenderContext(m_player->m_handle)) return;
+  if (!m_window->createRenderContext(m_player->m_handle)) {
+    m_player->expectVideo(false);  // a stream waiting for the view plays without video
+    return;
+  }
   m_player->attachVideo(this);
   Q_EMIT attached();
 }

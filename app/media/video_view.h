@@ -16,9 +16,11 @@ class VideoWindow;
 // dialogs and toasts of the same window) are still seen over the video, and still take the clicks
 // and keys: the window's translucent backing store is mirrored into the video window's own pass.
 //
-// Attaches to the player as it is made (the GL context needs no window): mpv then decodes video
-// and renders through this view, so opens made at once play with video and the first frame is
-// decoded while the window is still being shown. Without OpenGL then, it attaches once shown. The render context is
+// Attaches to the player with attach(), or by itself when first shown: mpv then decodes video and
+// renders through this view. The window need not be shown to attach (its GL context is current on
+// an offscreen surface until then). A stream opened between the view's making and its attaching
+// waits for it once open, before mpv chooses its tracks, so the OpenGL set-up may follow the first
+// open and overlap the stream's opening. A view that cannot attach lets the stream play without. The render context is
 // freed with its GL context current, before the player releases mpv (the player asks the view to let go when it is
 // disposed first).
 class VideoView : public QWidget {
@@ -29,8 +31,10 @@ class VideoView : public QWidget {
   ~VideoView() override;
 
   bool keepsAwake() const { return m_keepAwake; }
-  // True once mpv renders through this view; opens made before that play without video.
+  // True once mpv renders through this view.
   bool isAttached() const;
+  // Makes the GL context (loading the OpenGL driver the first time) and attaches. Blocks meanwhile.
+  void attach();
   // What the view shows now: the current video frame with what lies over it.
   QImage grabFramebuffer();
 
@@ -46,7 +50,6 @@ class VideoView : public QWidget {
  private:
   friend class MediaPlayer;
 
-  void attach();
   void releaseRenderContext();
   void setKeepAwake(bool keepAwake);
 

@@ -138,20 +138,38 @@ TEST_F(VideoViewTest, CanGoAwayWhileThePlayerPlaysOn) {
   player->dispose();
 }
 
-// The view attaches as it is made, before its window exists: a stream opened at once plays with
-// its video, and its picture is there as soon as the window shows.
-TEST_F(VideoViewTest, AttachesBeforeItIsShown) {
+// A stream opened before the view attaches waits for it once open, before its tracks are chosen,
+// and then plays with its picture. The view attaches without its window being shown.
+TEST_F(VideoViewTest, AStreamOpenedBeforeTheViewAttachesWaitsForIt) {
   view.reset();
   view = std::make_unique<VideoView>(player.get());
-  EXPECT_TRUE(view->isAttached());
-  EXPECT_EQ(player->propertyText("vo"), QStringLiteral("libmpv"));
+  ASSERT_FALSE(view->isAttached());
+  Reports reports(*player);
   open("/blue.ts");
+  QTest::qWait(1500);
+  EXPECT_EQ(player->propertyText("time-pos"), QString()) << "the stream went on without its video";
+
+  view->attach();
+  EXPECT_TRUE(view->isAttached());
   ASSERT_TRUE(QTest::qWaitFor([&] { return player->videoSize() == QSize(160, 90); }, kWaitMs))
       << "the video is decoded while the window is not shown";
   view->resize(400, 400);
   view->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
   EXPECT_TRUE(waitForPicture(isBlue));
+  EXPECT_EQ(reports.errors, QStringList());
+  player->dispose();
+}
+
+// A view that goes before it attaches lets the stream that waited for it play on, without video.
+TEST_F(VideoViewTest, AStreamWaitingForAViewThatGoesPlaysOnWithoutIt) {
+  view.reset();
+  view = std::make_unique<VideoView>(player.get());
+  open("/blue.ts");
+  QTest::qWait(1000);
+  view.reset();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return player->propertyText("time-pos").toDouble() > 0.5; }, kWaitMs));
+  EXPECT_EQ(player->propertyText("vid"), QStringLiteral("no"));
   player->dispose();
 }
 
