@@ -99,6 +99,9 @@ TvPlayer::TvPlayer(QWidget *parent)
       eventBus().subscribe<ChangChannelEvent>([this](const ChangChannelEvent &event) { changeChannelEvent(event); });
   build();
   initAll();
+  // At start the store is usually open and the groups read ahead by now: taken here, the first
+  // channel's stream opens before this screen is shown, while its window and OpenGL are set up.
+  groups_loader::deliverReady();
 }
 
 TvPlayer::~TvPlayer() {

@@ -256,8 +256,8 @@ TEST_F(PlayerTest, ARefusedFirstAddressMovesOnOnce) {
   const std::string refused = "http://127.0.0.1:" + std::to_string(StreamServer::refusedPort()) + "/gone.ts";
   storeGroups({{{refused, url("/red.ts"), url("/bars.ts")}}});
   TvPlayer *player = start();
-  ASSERT_TRUE(waitUntil([player] { return player->player()->isPlaying(); }, kWaitMs));
-  EXPECT_EQ(player->urlIndex(), 1);
+  // The refused address itself reports playing for a moment (its start-of-file) before it fails.
+  ASSERT_TRUE(waitUntil([player] { return player->urlIndex() == 1 && player->player()->isPlaying(); }, kWaitMs));
   EXPECT_EQ(player->player()->propertyText("path"), server.url(QStringLiteral("/red.ts")));
   EXPECT_TRUE(server.requestsFor(QStringLiteral("/bars.ts")).isEmpty());
 }
