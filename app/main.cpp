@@ -68,12 +68,7 @@ StartResult startApp(QWidget &window, const StartOptions &options) {
   layout->addWidget(root);
 
   // Shown once the root is laid out and can draw its first frame.
-  QTimer::singleShot(0, windowManager, [windowManager] {
-    // The groups read ahead are usually ready by now: taken before the show, the first channel's
-    // stream opens while the window and its OpenGL set-up are made.
-    groups_loader::deliverReady();
-    windowManager->showWithStartOptions();
-  });
+  QTimer::singleShot(0, windowManager, [windowManager] { windowManager->showWithStartOptions(); });
   WakeLock::instance().enable();
   return StartResult::Started;
 }

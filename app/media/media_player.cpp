@@ -194,7 +194,7 @@ void MediaPlayer::request(Request next) {
   if (m_step != Step::Idle || m_issuePosted) return;
   // The first open goes at once: nothing plays yet that a stop could tear down, and the stream
   // starts to open while the caller goes on (showing the window, say).
-  if (m_pending->open && !m_pending->refused && !m_anyIssued) return issueNext();
+  if (m_pending->open && !m_pending->refused && m_knownEntry == 0) return issueNext();
   // Sent from the event loop rather than at once: a stop followed by an open in the same turn (a
   // channel change) then reaches mpv as the open alone. Its loadfile replaces the playing entry
   // and keeps the video output, where a stop first would tear the output down and build it again.
@@ -230,7 +230,6 @@ void MediaPlayer::issueNext() {
 
   m_currentEntry = -1;
   m_unpauseSeen = false;
-  m_anyIssued = true;
   const QByteArray url = next.address.toUtf8();
   const QByteArray fields = headerFieldList(next.headers);
   char *optionKeys[] = {const_cast<char *>(mpv::kHttpHeaderFields)};

@@ -139,7 +139,6 @@ class MediaPlayer : public QObject {
   int64_t m_startedEntry = -1;     // entry of the last start-of-file that was reported
   bool m_refusedInFlight = false;  // the stop in flight stands for a refused open
   bool m_unpauseSeen = false;      // "pause" was seen off since the latest open was sent
-  bool m_anyIssued = false;        // a loadfile went to mpv
   // While a view is expected: a client of mpv's whose hook holds streams until it is destroyed.
   mpv_handle *m_videoWait = nullptr;
 

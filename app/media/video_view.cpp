@@ -48,7 +48,7 @@ bool VideoView::isAttached() const { return m_window->hasRenderContext(); }
 QImage VideoView::grabFramebuffer() { return m_window->grabFramebuffer(); }
 
 void VideoView::attach() {
-  // Also runs again if the GL context is made anew.
+  // Also runs when the window's first show made the GL context (see VideoWindow::glReady).
   if (isAttached() || !m_player || m_player->isDisposed()) return;
   if (!m_window->createRenderContext(m_player->m_handle)) {
     m_player->expectVideo(false);  // a stream waiting for the view plays without video

@@ -20,9 +20,9 @@ class VideoWindow;
 // renders through this view. The window need not be shown to attach (its GL context is current on
 // an offscreen surface until then). A stream opened between the view's making and its attaching
 // waits for it once open, before mpv chooses its tracks, so the OpenGL set-up may follow the first
-// open and overlap the stream's opening. A view that cannot attach lets the stream play without. The render context is
-// freed with its GL context current, before the player releases mpv (the player asks the view to let go when it is
-// disposed first).
+// open and overlap the stream's opening. A view that cannot attach lets the stream play without.
+// The render context is freed with its GL context current, before the player releases mpv (the
+// player asks the view to let go when it is disposed first).
 class VideoView : public QWidget {
   Q_OBJECT
 

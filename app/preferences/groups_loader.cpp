@@ -79,6 +79,18 @@ void finishReadAhead(const std::shared_ptr<const std::string> &stored, Groups gr
   for (auto &done : waiting) deliver(std::move(done), groups);
 }
 
+// Groups filled in by `fill`; null when it throws (text that cannot be deciphered or parsed).
+template <typename Fill>
+Groups groupsFrom(Fill fill) {
+  auto groups = std::make_shared<std::vector<ChannelList>>();
+  try {
+    fill(*groups);
+  } catch (const std::exception &) {
+    return nullptr;
+  }
+  return groups;
+}
+
 void startReadAhead(const std::shared_ptr<const std::string> &stored) {
   ReadAhead &ahead = readAhead();
   std::lock_guard lock(ahead.mutex);
@@ -90,13 +102,9 @@ void startReadAhead(const std::shared_ptr<const std::string> &stored) {
 }  // namespace
 
 Groups read(const std::string *stored) {
-  auto groups = std::make_shared<std::vector<ChannelList>>();
-  try {
-    channel_store::groupsFromStoredText(stored ? std::string_view(*stored) : std::string_view(), *groups);
-  } catch (const std::exception &) {
-    return nullptr;
-  }
-  return groups;
+  return groupsFrom([stored](std::vector<ChannelList> &groups) {
+    channel_store::groupsFromStoredText(stored ? std::string_view(*stored) : std::string_view(), groups);
+  });
 }
 
 Job readAheadForStart(const PreferenceStore &store) {
@@ -111,13 +119,8 @@ void readAheadStored(std::shared_ptr<const std::string> stored, std::string json
   if (!stored) return;
   startReadAhead(stored);
   QThreadPool::globalInstance()->start([stored = std::move(stored), json = std::move(json)] {
-    auto groups = std::make_shared<std::vector<ChannelList>>();
-    try {
-      channelListsFromJsonText(json, *groups);
-    } catch (const std::exception &) {
-      groups = nullptr;
-    }
-    finishReadAhead(stored, std::move(groups));
+    finishReadAhead(stored,
+                    groupsFrom([&json](std::vector<ChannelList> &groups) { channelListsFromJsonText(json, groups); }));
   });
 }
 
