@@ -74,10 +74,9 @@ int main(int argc, char **argv) {
     QElapsedTimer timer;
     timer.start();
     auto *player = new TvPlayer;
-    bool ready = false;
-    QObject::connect(player, &TvPlayer::ready, [&] { ready = true; });
     navigator->push(player);
-    while (!ready) QCoreApplication::processEvents();
+    // Polled rather than signalled: the first open may go out while the player is being made.
+    while (!player->isReady()) QCoreApplication::processEvents();
     starts.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     navigator->pop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -210,7 +210,6 @@ void TvPlayer::openFirstAddress() {
   openAddress(0);
   m_isReady = true;
   build();
-  Q_EMIT ready();
 }
 
 void TvPlayer::openAddress(int index) {
@@ -366,7 +365,9 @@ void TvPlayer::showMenuDialog() {
 void TvPlayer::checkChannelListUpdate() {
   m_refreshCheck = new SourceRefreshCheck(this, m_preferences, m_localizations);
   connect(m_refreshCheck, &SourceRefreshCheck::finished, this, &TvPlayer::refreshCheckFinished);
-  m_refreshCheck->checkChannelListUpdate();
+  // From the event loop: the channels may be taken while the player is still being made, and a
+  // check with nothing to compare finishes at once, before anyone could have connected to it.
+  QTimer::singleShot(0, m_refreshCheck, &SourceRefreshCheck::checkChannelListUpdate);
 }
 
 void TvPlayer::refreshChannelLists() {

@@ -60,7 +60,6 @@ class TvPlayer : public QWidget {
   void refreshChannelLists();
 
  Q_SIGNALS:
-  void ready();
   // The source refresh check of this start is over; `offered` when it asked about a reload.
   void refreshCheckFinished(bool offered);
 
