@@ -90,6 +90,11 @@ void VideoRenderer::setSurface(QSize pixels, bool created, bool exposed) {
   if (exposed) draw();  // at once: the window system waits for the exposed window's content
 }
 
+void VideoRenderer::loseWindow() {
+  setSurface(QSize(), false, false);
+  makeCurrent();
+}
+
 void VideoRenderer::setVideoSize(QSize size) {
   m_videoSize = size;
   scheduleDraw();

@@ -51,6 +51,9 @@ class VideoRenderer : public QObject {
   // The window's size in device pixels, whether it exists on the window system and whether it
   // can be seen.
   void setSurface(QSize pixels, bool created, bool exposed);
+  // The window's native surface is about to go: nothing more is drawn on it, and the context is
+  // current on the stand-in instead.
+  void loseWindow();
   // Without a size nothing is drawn: the space between two streams stays black.
   void setVideoSize(QSize size);
   // A change of what lies over the video, the picture as large as the window.

@@ -2,6 +2,7 @@
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QPlatformSurfaceEvent>
 #include <cmath>
 #include <memory>
 
@@ -109,5 +110,16 @@ void VideoWindow::prepareLate() {
 }
 
 void VideoWindow::resizeEvent(QResizeEvent *) { sendSurface(); }
+
+bool VideoWindow::event(QEvent *event) {
+  // The native window can go before this object does (a window container destroys it first): the
+  // render thread finishes any pass on it before it goes, and from then on takes mpv's frames
+  // unseen until a new native window is exposed.
+  if (event->type() == QEvent::PlatformSurface && m_renderer &&
+      static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() ==
+          QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+    QMetaObject::invokeMethod(m_renderer, &VideoRenderer::loseWindow, Qt::BlockingQueuedConnection);
+  return QWindow::event(event);
+}
 
 }  // namespace kestrel

@@ -51,6 +51,7 @@ class VideoWindow : public QWindow {
   void exposeEvent(QExposeEvent *event) override;
   void showEvent(QShowEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
+  bool event(QEvent *event) override;
 
  private:
   // Makes the GL context and starts the render thread; the window need not exist yet.

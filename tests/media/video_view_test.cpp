@@ -10,6 +10,7 @@
 
 #include "media/media_player.h"
 #include "media/stream_user_agent.h"
+#include "media/video_window.h"
 #include "reports.h"
 #include "stream_server.h"
 #include "test_streams.h"
@@ -134,6 +135,31 @@ TEST_F(VideoViewTest, CanGoAwayWhileThePlayerPlaysOn) {
   EXPECT_TRUE(view->keepsAwake());
   open("/blue.ts");
   EXPECT_TRUE(waitForPicture(isBlue));
+  EXPECT_EQ(reports.errors, QStringList());
+  player->dispose();
+}
+
+// The native window can go before the window object does (its container destroys it first) while
+// mpv's frames keep coming: the render thread stops drawing on it and takes the frames unseen, and
+// the view can still go.
+TEST_F(VideoViewTest, TheStreamPlaysOnAfterTheNativeWindowWent) {
+  Reports reports(*player);
+  open("/red.ts");
+  ASSERT_TRUE(waitForPicture(isRed));
+  VideoWindow *window = nullptr;
+  for (QWindow *w : QGuiApplication::allWindows())
+    if (auto *video = qobject_cast<VideoWindow *>(w)) window = video;
+  ASSERT_NE(window, nullptr);
+
+  const int droppedBefore = player->propertyText("frame-drop-count").toInt();
+  window->destroy();
+  const double from = player->propertyText("time-pos").toDouble();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return player->propertyText("time-pos").toDouble() > from + 1.5; }, kWaitMs))
+      << "playback stalled at " << from;
+  EXPECT_TRUE(player->isPlaying());
+  // 1.5 s is about 37 frames at 25 per second; when no one takes them, mpv drops nearly all.
+  EXPECT_LT(player->propertyText("frame-drop-count").toInt() - droppedBefore, 18) << "mpv's frames are taken unseen";
+  view.reset();
   EXPECT_EQ(reports.errors, QStringList());
   player->dispose();
 }
