@@ -6,7 +6,8 @@
 #   zap:   Down released (kestrel) / ">" pressed (mpv) -> the next channel's colour on screen
 #   menu:  Select released -> the first change of the menu's area, and the last one (fully drawn)
 #   start: process start -> the first frame, one stored channel and 100,000 stored channels
-#          (mpv: the address, and the same 100,000 entries as an .m3u)
+#          (mpv: the address, and the same 100,000 entries as an .m3u); kestrel and mpv alternate
+#          from round to round
 #   page:  on the playlists page, Enter released on a saved 100,000-entry web playlist -> its
 #          first channel on screen
 # Needs ffmpeg, Xvfb, openbox, xdotool, xmodmap and the mpv program (apt-get install mpv).
@@ -140,19 +141,26 @@ def phase(text):
 
 results = {}
 env = fresh_home()
-def starts(command, env=None):
-    times = []
-    for i in range(rounds + 1):  # the first start warms the page cache
-        began = time.monotonic()
-        process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   stdin=subprocess.DEVNULL)
-        try:
-            seen = screen.wait(lambda: screen.colour(*CENTRE) is not None, timeout=60)
+def start_once(command, env):
+    """Starts `command`; gives the milliseconds from the launch to the first frame on screen."""
+    began = time.monotonic()
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               stdin=subprocess.DEVNULL)
+    try:
+        return (screen.wait(lambda: screen.colour(*CENTRE) is not None, timeout=60) - began) * 1000
+    finally:
+        stop(process)
+
+def starts(players):
+    """Starts each of `players` (label -> (command, env)) once per round, in turn, so that a slower or
+    faster stretch of the machine falls on all of them alike; gives the median of each."""
+    times = {label: [] for label in players}
+    for i in range(rounds + 1):  # the first round warms the page cache
+        for label, (command, env) in players.items():
+            took = start_once(command, env)
             if i > 0:
-                times.append((seen - began) * 1000)
-        finally:
-            stop(process)
-    return median(times)
+                times[label].append(took)
+    return {label: median(values) for label, values in times.items()}
 
 # The four channels stored as the playlist in use, for the zap, the menu and the one-channel start.
 subprocess.run(["build/bench/player_bench", "--store-only", os.path.join(work, "channels.m3u")], env=env, check=True,
@@ -209,20 +217,18 @@ def menu_phase():
 def start_phase():
     phase("starting")
     one = f"http://127.0.0.1:{port}/ch0.ts"
-    results["start: process start -> first frame, one channel (ms)"] = {
-        "kestrel (stored)": starts(["build/host/linux/kestrel"], env),
-        "mpv --vo=gpu --gpu-sw=yes (the address)": starts(["mpv", "--no-config", "--vo=gpu", "--gpu-sw=yes",
-                                                           "--geometry=1280x764+0+0", "--really-quiet", one]),
-    }
+    mpv_gl = ["mpv", "--no-config", "--vo=gpu", "--gpu-sw=yes", "--geometry=1280x764+0+0", "--really-quiet"]
+    results["start: process start -> first frame, one channel (ms)"] = starts({
+        "kestrel (stored)": (["build/host/linux/kestrel"], env),
+        "mpv --vo=gpu --gpu-sw=yes (the address)": (mpv_gl + [one], None),
+    })
     big = fresh_home()
     subprocess.run(["build/bench/player_bench", "--store-only", os.path.join(work, "local-100k.m3u")], env=big,
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    results["start: process start -> first frame, 100,000 channels (ms)"] = {
-        "kestrel (stored)": starts(["build/host/linux/kestrel"], big),
-        "mpv --vo=gpu --gpu-sw=yes (the .m3u)": starts(["mpv", "--no-config", "--vo=gpu", "--gpu-sw=yes",
-                                                        "--geometry=1280x764+0+0", "--really-quiet",
-                                                        os.path.join(work, "local-100k.m3u")]),
-    }
+    results["start: process start -> first frame, 100,000 channels (ms)"] = starts({
+        "kestrel (stored)": (["build/host/linux/kestrel"], big),
+        "mpv --vo=gpu --gpu-sw=yes (the .m3u)": (mpv_gl + [os.path.join(work, "local-100k.m3u")], None),
+    })
 
 def page_phase():
     phase("choosing a playlist on the page")
