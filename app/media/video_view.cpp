@@ -55,7 +55,6 @@ void VideoView::attach() {
     return;
   }
   m_player->attachVideo(this);
-  Q_EMIT attached();
 }
 
 void VideoView::releaseRenderContext() {

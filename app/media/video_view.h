@@ -42,8 +42,6 @@ class VideoView : public QWidget {
   // The display should stay awake while this is true: while the player reports playing.
   // Emitted on changes only, and with false when the view goes away while keeping awake.
   void keepAwakeChanged(bool keepAwake);
-  // mpv now renders through this view.
-  void attached();
   // A new video frame has been drawn and handed to the window system.
   void frameShown();
 
