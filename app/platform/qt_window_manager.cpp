@@ -13,9 +13,6 @@ constexpr int kResizeBorder = 6;  // pixels at each edge that start a resize
 
 QtWindowManager::QtWindowManager(QWidget *window) : m_window(window) {
   m_wasFullScreen = window->isFullScreen();
-  // The transparent background decides the native window's format, so it is set before the
-  // window exists; set on a window that exists, it takes effect only when the window is made again.
-  window->setAttribute(Qt::WA_TranslucentBackground);
   window->installEventFilter(this);
   qApp->installEventFilter(this);  // pointer events reach child widgets, not the window
 }
@@ -25,13 +22,15 @@ void QtWindowManager::showWithStartOptions() {
   if (!w) return;
   setTitleBarHidden();
   w->setWindowState(w->windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized));
-  w->setMinimumSize(kStartWidth, kStartHeight);
-  w->resize(kStartWidth, kStartHeight);
   QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
   if (!screen) screen = QGuiApplication::primaryScreen();
+  const QRect available = screen ? screen->availableGeometry() : QRect();
+  const QSize size = startSizeWithin(available.size());
+  w->setMinimumSize(size);
+  w->resize(size);
   if (screen) {
-    QRect frame(QPoint(), QSize(kStartWidth, kStartHeight));
-    frame.moveCenter(screen->availableGeometry().center());
+    QRect frame(QPoint(), size);
+    frame.moveCenter(available.center());
     w->move(frame.topLeft());
   }
   setFlag(Qt::WindowStaysOnTopHint, false);

@@ -28,8 +28,8 @@ void Win32WindowManager::showWithStartOptions() {
   window->frame().setHidden(true);
   window->restore();
   if (wasFullScreen) Q_EMIT leftFullScreen();
-  window->centreOnPointerMonitor({kStartWidth, kStartHeight});
-  window->frame().setMinimumSize({kStartWidth, kStartHeight});
+  // Never smaller than it opens, and it opens no larger than the monitor's work area.
+  window->frame().setMinimumSize(window->centreOnPointerMonitor({kStartWidth, kStartHeight}));
   window->setAlwaysOnTop(false);
   SetWindowTextW(window->window(), L"Kestrel");
   ShowWindow(window->window(), SW_SHOW);

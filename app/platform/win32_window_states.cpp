@@ -163,17 +163,20 @@ void WindowStates::restore() {
   if (IsZoomed(m_window) || IsIconic(m_window)) ShowWindow(m_window, SW_RESTORE);
 }
 
-void WindowStates::centreOnPointerMonitor(SIZE size) {
+SIZE WindowStates::centreOnPointerMonitor(SIZE size) {
   POINT pointer{};
   GetCursorPos(&pointer);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof(monitor);
   GetMonitorInfoW(MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY), &monitor);
   const RECT &area = monitor.rcWork;
-  const int width = scaled(size.cx, m_window);
-  const int height = scaled(size.cy, m_window);
+  const int dpi = static_cast<int>(GetDpiForWindow(m_window));
+  const int width = std::min(scaled(size.cx, m_window), static_cast<int>(area.right - area.left));
+  const int height = std::min(scaled(size.cy, m_window), static_cast<int>(area.bottom - area.top));
   SetWindowPos(m_window, nullptr, area.left + (area.right - area.left - width) / 2,
                area.top + (area.bottom - area.top - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  // Back to 96-DPI units, rounded down so that the size scaled again never exceeds the work area.
+  return {width * 96 / dpi, height * 96 / dpi};
 }
 
 void WindowStates::close() { PostMessageW(m_window, WM_CLOSE, 0, 0); }

@@ -60,8 +60,10 @@ class WindowStates {
   void minimize();
   // Out of fullscreen, maximized and minimized, back to the normal placement.
   void restore();
-  // Sizes the window (96-DPI units) and centres it on the monitor under the pointer.
-  void centreOnPointerMonitor(SIZE size);
+  // Sizes the window (96-DPI units) and centres it on the monitor under the pointer; a monitor
+  // whose work area is smaller gets a window as large as the work area. Gives the size given, in
+  // 96-DPI units.
+  SIZE centreOnPointerMonitor(SIZE size);
   void close();
   // Starts moving the window with the pointer, as a press on a title bar does; not in fullscreen.
   void startDragging();

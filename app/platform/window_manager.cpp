@@ -1,5 +1,7 @@
 #include "platform/window_manager.h"
 
+#include <algorithm>
+
 namespace kestrel {
 namespace {
 WindowManager *g_instance = nullptr;
@@ -8,6 +10,11 @@ WindowManager *g_instance = nullptr;
 WindowManager *WindowManager::instance() { return g_instance; }
 
 void WindowManager::setInstance(WindowManager *manager) { g_instance = manager; }
+
+QSize WindowManager::startSizeWithin(QSize available) {
+  const QSize start(kStartWidth, kStartHeight);
+  return available.isEmpty() ? start : start.boundedTo(available);
+}
 
 WindowManager::~WindowManager() {
   if (g_instance == this) g_instance = nullptr;

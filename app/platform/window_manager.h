@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 
 namespace kestrel {
 
@@ -18,6 +19,10 @@ class WindowManager : public QObject {
   // The size the app opens at, which is also the smallest it can be made (logical pixels).
   static constexpr int kStartWidth = 1280;
   static constexpr int kStartHeight = 764;
+  // The start size on a screen whose available area is `available` logical pixels: smaller where
+  // the screen is (a 1080p screen at 150 % has 1280 × 720 less the taskbar), so that the window,
+  // which can never be made smaller than it opens, fits the screen and fullscreen is the screen.
+  static QSize startSizeWithin(QSize available);
 
   // The options the app starts with (no system title bar, the start size and never smaller,
   // centred on the screen under the pointer, not on top), then shown and focused.

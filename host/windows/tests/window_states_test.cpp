@@ -162,6 +162,29 @@ TEST_F(WindowStatesTest, CentresOnTheMonitorUnderThePointer) {
   EXPECT_EQ(placed.top - work.top, work.bottom - placed.bottom);
 }
 
+// A monitor smaller than the start size (a 1080p panel at 150 % or 200 %) gets a window as large as
+// its work area, and the size given back, held as the minimum, lets it stay that small.
+TEST_F(WindowStatesTest, AStartSizeLargerThanTheMonitorFitsItsWorkArea) {
+  const RECT work = host::test::monitorOf(window()).rcWork;
+  SetCursorPos((work.left + work.right) / 2, (work.top + work.bottom) / 2);
+  const SIZE given = states().centreOnPointerMonitor({20000, 12000});
+  const RECT placed = windowRect(window());
+  EXPECT_EQ(placed.left, work.left);
+  EXPECT_EQ(placed.top, work.top);
+  EXPECT_EQ(placed.right, work.right);
+  EXPECT_EQ(placed.bottom, work.bottom);
+  EXPECT_LT(given.cx, 20000);
+  EXPECT_LT(given.cy, 12000);
+
+  states().frame().setMinimumSize(given);
+  SetWindowPos(window(), nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const SIZE held = sizeOf(windowRect(window()));
+  EXPECT_LE(held.cx, work.right - work.left);
+  EXPECT_LE(held.cy, work.bottom - work.top);
+  EXPECT_GE(held.cx, work.right - work.left - 2) << "the minimum is the work area, give or take rounding";
+  EXPECT_GE(held.cy, work.bottom - work.top - 2);
+}
+
 TEST_F(WindowStatesTest, CloseDestroysTheWindow) {
   states().close();
   EXPECT_TRUE(pumpUntil([&] { return m_host.handle() == nullptr; }));
