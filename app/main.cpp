@@ -9,6 +9,7 @@
 #include "common/theme.h"
 #include "media/mpv_library.h"
 #include "media/opengl_warm_up.h"
+#include "media/video_overlay_conditions.h"
 #include "my_app.h"
 #include "platform/key_model.h"
 #include "platform/platform_window_manager.h"
@@ -60,8 +61,10 @@ StartResult startApp(QWidget &window, const StartOptions &options) {
   windowManager->setParent(&window);
   WindowManager::setInstance(windowManager);
 
+  prepareWindowForVideoOverlays(window);
   window.winId();  // the native window the root draws into
   if (!window.windowHandle()) return StartResult::NoView;
+  if (const QString problem = videoOverlayProblem(window); !problem.isEmpty()) qWarning("%s", qUtf8Printable(problem));
   auto *root = new MyApp(nullptr, options.playlistFile);
   auto *layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -3,7 +3,9 @@
 # (-fbdir), which is mapped and polled about every millisecond for the colours of the streams.
 # The channels are solid colours, so a pixel tells which one is on screen. Kestrel and mpv run in
 # turn in windows of the same size; medians over ROUNDS.
-#   zap:   Down released (kestrel) / ">" pressed (mpv) -> the next channel's colour on screen
+#   zap:   Down released (kestrel) / ">" pressed (mpv) -> the next channel's colour on screen; the
+#          first zap after a start apart from the later ones, and how many zaps showed black on the
+#          way or the old channel's colour again after it had gone
 #   menu:  Select released -> the first change of the menu's area, and the last one (fully drawn)
 #   start: process start -> the first frame, one stored channel and 100,000 stored channels
 #          (mpv: the address, and the same 100,000 entries as an .m3u); kestrel and mpv alternate
@@ -119,22 +121,61 @@ def focus(process):
                     subprocess.check_output(["xdotool", "getwindowgeometry", "--shell", window]).decode().split())
     return int(geometry["X"]), int(geometry["Y"])
 
-def zaps(process, key, from_release):
-    """Zaps `rounds` times; gives the milliseconds to the next colour on screen."""
-    times = []
+def is_black(rgb):
+    return max(rgb) < 40
+
+def zap_once(key, from_release):
+    """One zap: gives the milliseconds to the next colour on screen, whether black was seen on the
+    way and whether the old colour came back after something else (black, or the new colour) had
+    shown. The screen is watched for 300 ms after the new colour first shows."""
+    before = screen.colour(*CENTRE)
+    down, up = tap(key)
+    left_old = black = old_back = False
+    seen = None
+    end = time.monotonic() + 20
+    while time.monotonic() < end:
+        now = time.monotonic()
+        rgb = screen.rgb(*CENTRE)
+        colour = screen.colour(*CENTRE)
+        if colour == before:
+            old_back = old_back or left_old
+        else:
+            left_old = True
+            black = black or (seen is None and is_black(rgb))
+            if seen is None and colour is not None:
+                seen = now
+        if seen is not None and now - seen > 0.3:
+            break
+        time.sleep(0.001)
+    if seen is None:
+        raise TimeoutError
+    return (seen - (up if from_release else down)) * 1000, black, old_back
+
+def zaps(process, key, from_release, count):
+    """Zaps `count` times from a fresh start; gives the zaps' (ms, black, old_back)."""
+    results = []
     try:
         screen.wait(lambda: screen.colour(*CENTRE) is not None, timeout=30)
         focus(process)
         time.sleep(1)
-        for _ in range(rounds + 1):
-            before = screen.colour(*CENTRE)
-            down, up = tap(key)
-            seen = screen.wait(lambda: screen.colour(*CENTRE) not in (None, before))
-            times.append((seen - (up if from_release else down)) * 1000)
-            time.sleep(0.7)
+        for _ in range(count):
+            results.append(zap_once(key, from_release))
+            time.sleep(0.4)
     finally:
         stop(process)
-    return times[1:]  # the first zap of a run is slower: it is reported apart
+    return results
+
+def zap_figures(start, key, from_release):
+    """A run of `rounds` + 1 zaps, then `rounds` // 2 more starts with one zap each: the first zap
+    after a start is reported apart from the later ones, and every zap counts for what was seen."""
+    runs = [zaps(start(), key, from_release, rounds + 1)]
+    runs += [zaps(start(), key, from_release, 1) for _ in range(max(1, rounds // 2))]
+    firsts = [run[0][0] for run in runs]
+    later = [ms for ms, _, _ in runs[0][1:]]
+    every = [zap for run in runs for zap in run]
+    return {"first": median(firsts), "later": median(later), "all": median([ms for ms, _, _ in every]),
+            "black": f"{sum(1 for _, b, _ in every if b)}/{len(every)}",
+            "old back": f"{sum(1 for _, _, o in every if o)}/{len(every)}"}
 
 def phase(text):
     print(f"screen_time: {text}", file=sys.stderr, flush=True)
@@ -168,17 +209,24 @@ subprocess.run(["build/bench/player_bench", "--store-only", os.path.join(work, "
 
 def zap_phase():
     phase("zapping kestrel, then mpv")
-    kestrel_zaps = zaps(subprocess.Popen(["build/host/linux/kestrel"], env=env,
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), "Down", True)
-    results["zap: key -> next channel's first frame (ms)"] = {
-        "kestrel (Down released)": median(kestrel_zaps),
-        "mpv --vo=gpu --gpu-sw=yes ('>' pressed)": median(zaps(mpv([os.path.join(work, "channels.m3u")]), "greater", False)),
-        "mpv default output ('>' pressed)": median(zaps(mpv([os.path.join(work, "channels.m3u")], True), "greater", False)),
+    channels = os.path.join(work, "channels.m3u")
+    players = {
+        "kestrel (Down released)": (lambda: subprocess.Popen(["build/host/linux/kestrel"], env=env,
+                                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL),
+                                    "Down", True),
+        "mpv --vo=gpu --gpu-sw=yes ('>' pressed)": (lambda: mpv([channels]), "greater", False),
+        "mpv default output ('>' pressed)": (lambda: mpv([channels], True), "greater", False),
         # kestrel's audio set-up: without a sound device the silent output is kept between streams
-        "mpv GL, --audio-fallback-to-null ('>' pressed)": median(zaps(mpv(["--audio-fallback-to-null=yes",
-                                                                        os.path.join(work, "channels.m3u")]),
-                                                                    "greater", False)),
+        "mpv GL, --audio-fallback-to-null ('>' pressed)": (
+            lambda: mpv(["--audio-fallback-to-null=yes", channels]), "greater", False),
     }
+    figures = {label: zap_figures(*player) for label, player in players.items()}
+    for what in ("first", "later", "all"):
+        results[f"zap: key -> next channel's first frame, {what} zaps (ms)"] = {
+            label: f[what] for label, f in figures.items()}
+    for what in ("black", "old back"):
+        results[f"zap: zaps with {'black on the way' if what == 'black' else 'the old picture back'}"] = {
+            label: f[what] for label, f in figures.items()}
 
 def menu_phase():
     phase("opening the menu")
@@ -264,5 +312,5 @@ for name, run in (("zap", zap_phase), ("menu", menu_phase), ("start", start_phas
 for what, figures in results.items():
     print(what)
     for who, value in figures.items():
-        print(f"  {who:48s} {value:8.1f}")
+        print(f"  {who:48s} {value:8.1f}" if isinstance(value, float) else f"  {who:48s} {value:>8s}")
 PY

@@ -17,6 +17,7 @@
 #include "controls/spinner.h"
 #include "controls/title_bar.h"
 #include "media/stream_user_agent.h"
+#include "media/video_overlay_conditions.h"
 #include "media/video_view.h"
 #include "preferences/groups_loader.h"
 #include "preferences/shared_preferences.h"
@@ -31,12 +32,6 @@ namespace kestrel {
 namespace {
 
 MediaPlayer::AudioOutput g_audioOutput = MediaPlayer::AudioOutput::System;
-
-// Headless platforms cannot show OpenGL widgets; the player then plays without a picture.
-bool canShowVideo() {
-  const QString platform = QGuiApplication::platformName();
-  return platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal");
-}
 
 const HttpHeaders &streamHeaders() {
   static const HttpHeaders headers{{QString::fromLatin1(userAgentHeader), QString::fromLatin1(streamUserAgent)}};
@@ -79,7 +74,7 @@ TvPlayer::TvPlayer(QWidget *parent)
   m_videoArea = new QWidget(this);
   m_videoArea->setObjectName(QStringLiteral("videoArea"));
   column->addWidget(m_videoArea, 1);
-  if (canShowVideo()) m_view = new VideoView(m_player, m_videoArea);
+  if (platformShowsVideo()) m_view = new VideoView(m_player, m_videoArea);
   m_spinner = new Spinner(m_videoArea);
   m_banner = new QLabel(m_videoArea);
   m_banner->setObjectName(QStringLiteral("channelNameBanner"));
@@ -199,9 +194,6 @@ void TvPlayer::initPlayer() {
     if (completed) QTimer::singleShot(100, this, &TvPlayer::keydownAction);
   });
   openFirstAddress();
-  // The view attaches after the open has gone to mpv: the OpenGL set-up then overlaps the stream's
-  // opening, and the stream waits for the view before choosing its tracks.
-  if (m_view && !m_view->isAttached()) QMetaObject::invokeMethod(m_view, &VideoView::attach, Qt::QueuedConnection);
 }
 
 void TvPlayer::openFirstAddress() {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QtGlobal>
 #include <algorithm>
@@ -13,7 +14,6 @@
 
 #include "media/mpv_library.h"
 #include "media/mpv_names.h"
-#include "media/video_view.h"
 #include "playlist/stream_address.h"
 
 namespace kestrel {
@@ -143,10 +143,11 @@ QString MediaPlayer::propertyText(const char *name) const {
 
 void MediaPlayer::release() {
   if (!m_handle) return;
-  // The render context has to be freed before the core; the other order aborts.
-  if (VideoView *view = m_view.data()) {
-    m_view = nullptr;  // nothing to detach: the core goes next
-    view->releaseRenderContext();
+  // A render context has to be freed before the core; the other order aborts.
+  if (std::exchange(m_videoAttached, false)) {
+    QPointer<MediaPlayer> alive(this);
+    Q_EMIT releasingCore();
+    if (!alive) return;
   }
   expectVideo(false);
   m_mpv->set_wakeup_callback(m_handle, nullptr, nullptr);  // no callback runs after this returns
@@ -156,14 +157,17 @@ void MediaPlayer::release() {
   m_step = Step::Idle;
 }
 
-void MediaPlayer::attachVideo(VideoView *view) {
-  if (!m_handle) return;
-  m_view = view;
-  // The video output first, so that selecting the video track creates the render output.
-  m_mpv->set_property_string(m_handle, mpv::kHwdec, mpv::kAutoSafe);
-  m_mpv->set_property_string(m_handle, mpv::kVo, mpv::kLibmpv);
-  m_mpv->set_property_string(m_handle, mpv::kVid, mpv::kAuto);
-  expectVideo(false);
+bool MediaPlayer::attachVideo(const std::function<bool(mpv_handle *core)> &makeRenderContext) {
+  if (!m_handle) return false;
+  if (!m_videoAttached && makeRenderContext(m_handle)) {
+    m_videoAttached = true;
+    // The video output first, so that selecting the video track creates the render output.
+    m_mpv->set_property_string(m_handle, mpv::kHwdec, mpv::kAutoSafe);
+    m_mpv->set_property_string(m_handle, mpv::kVo, mpv::kLibmpv);
+    m_mpv->set_property_string(m_handle, mpv::kVid, mpv::kAuto);
+  }
+  expectVideo(false);  // a stream waiting for the view goes on, with video or without
+  return m_videoAttached;
 }
 
 void MediaPlayer::expectVideo(bool expected) {
@@ -179,9 +183,8 @@ void MediaPlayer::expectVideo(bool expected) {
   if (m_videoWait) m_mpv->hook_add(m_videoWait, 0, mpv::kOnPreloaded, 0);
 }
 
-void MediaPlayer::detachVideo(VideoView *view) {
-  if (!m_handle || m_view != view) return;
-  m_view = nullptr;
+void MediaPlayer::detachVideo() {
+  if (!m_handle || !std::exchange(m_videoAttached, false)) return;
   // Without a render context the libmpv output fails to start, and mpv reports that as a
   // playback error; without video it plays the sound alone.
   m_mpv->set_property_string(m_handle, mpv::kVid, mpv::kNo);

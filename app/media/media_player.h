@@ -2,11 +2,11 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -19,8 +19,6 @@ struct Api;
 }
 
 namespace kestrel {
-
-class VideoView;
 
 // Header fields sent with a stream's HTTP requests: name and value.
 using HttpHeaders = QList<std::pair<QString, QString>>;
@@ -74,6 +72,16 @@ class MediaPlayer : public QObject {
   // For diagnostics and tests: it waits for mpv's core.
   QString propertyText(const char *name) const;
 
+  // The video output, for a video view. The view calls expectVideo(true) as it is made: a stream
+  // opened meanwhile waits, once it is open and before its tracks are chosen, until the view
+  // attaches or stops expecting to, so that its video track is chosen with the view in place.
+  void expectVideo(bool expected);
+  // Sends mpv's video to the render context that `makeRenderContext` makes over mpv's core, and
+  // ends the wait of expectVideo() either way. False when disposed or when none could be made.
+  bool attachVideo(const std::function<bool(mpv_handle *core)> &makeRenderContext);
+  // The view's render context is freed next: mpv plays on without video.
+  void detachVideo();
+
  Q_SIGNALS:
   // Only changes are emitted.
   void playingChanged(bool playing);
@@ -88,10 +96,11 @@ class MediaPlayer : public QObject {
   // The entry of the latest open has its first frame ready and plays from here (mpv's
   // "playback-restart"); also after each seek.
   void playbackRestarted();
+  // mpv's core goes next (dispose or destruction): a render context made over it by
+  // attachVideo() has to be freed before this returns.
+  void releasingCore();
 
  private:
-  friend class VideoView;
-
   struct Request {
     bool open = false;     // otherwise a stop
     bool refused = false;  // an open of an address that is not a network stream: a stop, then an error
@@ -117,18 +126,10 @@ class MediaPlayer : public QObject {
   void setVideoDimension(bool width, int64_t value);
   void release();
 
-  // The video view asks for mpv's render output while it is attached.
-  void attachVideo(VideoView *view);
-  // A video view is made but not attached yet: a stream opened meanwhile waits, once it is open
-  // and before its tracks are chosen, until the view attaches or stops expecting to. Its video
-  // track is then chosen with the view's render output in place.
-  void expectVideo(bool expected);
-  void detachVideo(VideoView *view);
-
   const mpv::Api *m_mpv = nullptr;
   mpv_handle *m_handle = nullptr;
   std::atomic<bool> m_drainPosted{false};
-  QPointer<VideoView> m_view;
+  bool m_videoAttached = false;
 
   std::optional<Request> m_pending;  // waiting for the one in flight
   Step m_step = Step::Idle;

@@ -1,9 +1,10 @@
 #include "media/opengl_warm_up.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QTimer>
+
+#include "media/video_overlay_conditions.h"
 
 namespace kestrel {
 namespace {
@@ -16,8 +17,7 @@ bool g_inUse = false;  // UI thread only
 }  // namespace
 
 void warmUpOpenGl() {
-  const QString platform = QGuiApplication::platformName();
-  if (platform == QStringLiteral("offscreen") || platform == QStringLiteral("minimal")) return;
+  if (!platformShowsVideo()) return;
   QTimer::singleShot(kAfterFirstPageMs, qApp, [] {
     if (g_inUse) return;
     QOpenGLContext context;

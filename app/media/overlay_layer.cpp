@@ -3,10 +3,15 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
+#include <QtGlobal>
 #include <array>
+
+#include "media/overlay_picture.h"
 
 namespace kestrel {
 namespace {
+
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the overlay's upload reads ARGB words as B, G, R, A bytes");
 
 constexpr GLenum kUnpackRowLength = 0x0CF2;  // GL_UNPACK_ROW_LENGTH, absent from OpenGL ES 2 headers
 
@@ -26,7 +31,7 @@ precision mediump float;
 #endif
 uniform sampler2D picture;
 varying vec2 uv;
-void main() { gl_FragColor = texture2D(picture, uv); }
+void main() { gl_FragColor = texture2D(picture, uv).bgra; }
 )";
 
 QOpenGLFunctions &gl() { return *QOpenGLContext::currentContext()->functions(); }
@@ -36,31 +41,33 @@ QOpenGLFunctions &gl() { return *QOpenGLContext::currentContext()->functions(); 
 OverlayLayer::OverlayLayer() = default;
 OverlayLayer::~OverlayLayer() = default;
 
-void OverlayLayer::update(const OverlayPatch &patch) {
-  m_bounds = patch.bounds;
-  QOpenGLFunctions &f = gl();
-  // mpv may leave its own unpacking state behind.
-  f.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  if (!QOpenGLContext::currentContext()->isOpenGLES()) f.glPixelStorei(kUnpackRowLength, 0);
-  if (!m_texture) f.glGenTextures(1, &m_texture);
-  f.glActiveTexture(GL_TEXTURE0);
-  f.glBindTexture(GL_TEXTURE_2D, m_texture);
-  if (patch.size != m_size) {
-    m_size = patch.size;
-    f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    f.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_size.width(), m_size.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  }
-  if (const QRect part = QRect(patch.at, patch.pixels.size()) & QRect(QPoint(0, 0), m_size); !part.isEmpty()) {
-    // In the byte order GL_RGBA reads, rows packed.
-    const QImage piece =
-        patch.pixels.copy(part.translated(-patch.at)).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    f.glTexSubImage2D(GL_TEXTURE_2D, 0, part.x(), part.y(), part.width(), part.height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                      piece.constBits());
-  }
-  f.glBindTexture(GL_TEXTURE_2D, 0);
+void OverlayLayer::update(OverlayPicture &picture) {
+  picture.takeChanges([this](const QImage &pixels, QRect rows, QRect bounds) {
+    m_bounds = bounds;
+    QOpenGLFunctions &f = gl();
+    // mpv may leave its own unpacking state behind. Whole rows are uploaded, so the picture's rows
+    // are read as they lie in memory.
+    f.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (!QOpenGLContext::currentContext()->isOpenGLES()) f.glPixelStorei(kUnpackRowLength, 0);
+    if (!m_texture) f.glGenTextures(1, &m_texture);
+    f.glActiveTexture(GL_TEXTURE0);
+    f.glBindTexture(GL_TEXTURE_2D, m_texture);
+    if (pixels.size() != m_size) {
+      m_size = pixels.size();
+      f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      f.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_size.width(), m_size.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      rows = QRect(QPoint(0, 0), m_size);
+    }
+    // The bytes of premultiplied ARGB as they lie in memory (B, G, R, A on the little-endian
+    // machines this runs on) go up unconverted; the fragment shader puts red and blue back.
+    if (!rows.isEmpty())
+      f.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.y(), m_size.width(), rows.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                        pixels.constScanLine(rows.y()));
+    f.glBindTexture(GL_TEXTURE_2D, 0);
+  });
 }
 
 void OverlayLayer::draw(const QSize &target) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "media/mpv_library.h"
+#include "media/overlay_picture.h"
 
 namespace kestrel {
 namespace {
@@ -29,10 +30,11 @@ void *procAddress(void *, const char *name) {
 
 }  // namespace
 
-VideoRenderer::VideoRenderer(QWindow *window, QOffscreenSurface *offscreen)
+VideoRenderer::VideoRenderer(QWindow *window, QOffscreenSurface *offscreen, OverlayPicture *overlay)
     : m_window(window),
       m_offscreen(offscreen),
-      m_overlay(std::make_unique<OverlayLayer>()),
+      m_overlayPicture(overlay),
+      m_overlayLayer(std::make_unique<OverlayLayer>()),
       m_frameDue(new QTimer(this)) {
   m_frameDue->setSingleShot(true);
   m_frameDue->setTimerType(Qt::PreciseTimer);
@@ -77,7 +79,7 @@ void VideoRenderer::releaseRenderContext() {
 void VideoRenderer::shutDown() {
   releaseRenderContext();
   if (makeCurrent()) {
-    m_overlay->release();
+    m_overlayLayer->release();
     m_context->doneCurrent();
   }
   m_context.reset();
@@ -93,16 +95,6 @@ void VideoRenderer::setSurface(QSize pixels, bool created, bool exposed) {
 void VideoRenderer::loseWindow() {
   setSurface(QSize(), false, false);
   makeCurrent();
-}
-
-void VideoRenderer::setVideoSize(QSize size) {
-  m_videoSize = size;
-  scheduleDraw();
-}
-
-void VideoRenderer::setOverlay(const OverlayPatch &patch) {
-  m_overlayPatches.push_back(patch);
-  scheduleDraw();
 }
 
 void VideoRenderer::onRenderUpdate(void *self) {
@@ -129,7 +121,7 @@ void VideoRenderer::draw() {
   if (!makeCurrent()) return;
   if (!m_exposed || m_surface.isEmpty()) return takeFrameUnseen();
   const std::optional<int64_t> frameWait = untilNextFrame();
-  const bool overlayPending = !m_overlayPatches.empty();
+  const bool overlayPending = m_overlayPicture->hasChanges();
   if (frameWait && *frameWait > 1000 && !overlayPending) {
     // A frame that is not due yet waits; an overlay change meanwhile shows it a little early.
     m_frameDue->start(static_cast<int>(*frameWait / 1000));
@@ -180,35 +172,32 @@ void VideoRenderer::takeFrameUnseen() {
 }
 
 bool VideoRenderer::render(unsigned fbo, const QSize &target, bool takeNewFrame) {
-  for (const OverlayPatch &patch : m_overlayPatches) m_overlay->update(patch);
-  m_overlayPatches.clear();
+  m_overlayLayer->update(*m_overlayPicture);
   QOpenGLFunctions *gl = m_context->functions();
   gl->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  // Without a video size (between two streams) nothing is drawn, but the frame mpv offers is still
-  // taken: its video output waits for every frame to be rendered, and a frame left waiting holds
-  // the next stream's start back until mpv gives up on it.
-  int skip = m_videoSize.isEmpty() ? 1 : 0;
-  if (!m_render || skip) {
-    gl->glViewport(0, 0, target.width(), target.height());
-    gl->glClearColor(0, 0, 0, 1);
-    gl->glClear(GL_COLOR_BUFFER_BIT);
-  }
   const bool newFrame = takeNewFrame && hasNewFrame();
   if (m_render) {
-    // mpv fits the picture into the target with its aspect kept and fills the rest with black.
+    // mpv fits the picture into the target with its aspect kept and fills the rest with black; with
+    // no frame yet it draws black. Between two streams it draws the frame it holds, the old
+    // channel's last: it stays until the new channel's first frame replaces it.
     mpv_opengl_fbo targetFbo{static_cast<int>(fbo), target.width(), target.height(), 0};
     int flipY = 1;  // GL framebuffers have their origin at the bottom left
     int block = 0;  // draw() waited for the display time already
     mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_OPENGL_FBO, &targetFbo}, {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-        {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},  {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+        {MPV_RENDER_PARAM_OPENGL_FBO, &targetFbo},
+        {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     mpv::api().render_context_render(m_render, params);
     gl->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  } else {
+    gl->glViewport(0, 0, target.width(), target.height());
+    gl->glClearColor(0, 0, 0, 1);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
   }
-  m_overlay->draw(target);
-  return newFrame && !skip;
+  m_overlayLayer->draw(target);
+  return newFrame;
 }
 
 QImage VideoRenderer::grab() {

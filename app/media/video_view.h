@@ -2,27 +2,30 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
+
+#include "media/overlay_mirror.h"
+#include "media/overlay_picture.h"
+
+class QOffscreenSurface;
+class QWindow;
 
 namespace kestrel {
 
 class MediaPlayer;
-class OverlayMirror;
-class VideoWindow;
+class VideoRenderer;
 
 // Shows a media player's picture: mpv's render output (render API, OpenGL) drawn in a native
 // window that fills this widget, fitted inside it with the aspect ratio kept, centred on black.
-// Black until the video has a size. The widgets that lie over this one (siblings raised above it,
-// dialogs and toasts of the same window) are still seen over the video, and still take the clicks
-// and keys: the window's translucent backing store is mirrored into the video window's own pass.
+// The widgets that lie over this one (siblings raised above it, dialogs and toasts of the same
+// window) are still seen over the video, and still take the clicks and keys. CODING.md has a
+// picture of the whole path.
 //
-// Attaches to the player with attach(), or by itself when first shown: mpv then decodes video and
-// renders through this view. The window need not be shown to attach (its GL context is current on
-// an offscreen surface until then). A stream opened between the view's making and its attaching
-// waits for it once open, before mpv chooses its tracks, so the OpenGL set-up may follow the first
-// open and overlap the stream's opening. A view that cannot attach lets the stream play without.
-// The render context is freed with its GL context current, before the player releases mpv (the
-// player asks the view to let go when it is disposed first).
+// Attaches to the player from the event loop once made: its GL context is made then, current on an
+// offscreen surface until the window exists, and mpv decodes video and renders through this view.
+// A stream opened before that waits for it once open, before mpv chooses its tracks, so the OpenGL
+// set-up overlaps the stream's opening. A view that cannot attach lets the stream play without.
 class VideoView : public QWidget {
   Q_OBJECT
 
@@ -32,9 +35,7 @@ class VideoView : public QWidget {
 
   bool keepsAwake() const { return m_keepAwake; }
   // True once mpv renders through this view.
-  bool isAttached() const;
-  // Makes the GL context (loading the OpenGL driver the first time) and attaches. Blocks meanwhile.
-  void attach();
+  bool isAttached() const { return m_attached; }
   // What the view shows now: the current video frame with what lies over it.
   QImage grabFramebuffer();
 
@@ -45,15 +46,27 @@ class VideoView : public QWidget {
   // A new video frame has been drawn and handed to the window system.
   void frameShown();
 
- private:
-  friend class MediaPlayer;
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
+ private:
+  // Makes the GL context and the render thread, and mpv's render context over the player's core.
+  void attach();
+  bool startRenderer();
+  // Frees mpv's render context with its GL context current; no callback comes after this.
   void releaseRenderContext();
+  // The native window's size, whether it exists and whether it can be seen, to the render thread.
+  void sendSurface();
   void setKeepAwake(bool keepAwake);
 
   QPointer<MediaPlayer> m_player;
-  VideoWindow *m_window;  // owned by its container, a child of this
-  OverlayMirror *m_mirror;
+  QWindow *m_window;  // owned by its container, a child of this
+  OverlayPicture m_overlay;
+  OverlayMirror m_mirror;  // writes m_overlay; goes before it
+  QThread m_thread;
+  VideoRenderer *m_renderer = nullptr;       // lives on m_thread
+  QOffscreenSurface *m_offscreen = nullptr;  // the GL context's surface until the window exists
+  bool m_attached = false;
   bool m_keepAwake = false;
 };
 

@@ -2,15 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
+#include <chrono>
 #include <memory>
+#include <thread>
+#include <tuple>
 
 #include "media/media_player.h"
 #include "media/stream_user_agent.h"
-#include "media/video_window.h"
+#include "media/video_overlay_conditions.h"
 #include "reports.h"
 #include "stream_server.h"
 #include "test_streams.h"
@@ -29,14 +37,44 @@ bool isPaleBlue(QRgb pixel) {
   return qRed(pixel) > 100 && qRed(pixel) < 160 && qGreen(pixel) > 100 && qGreen(pixel) < 160 && qBlue(pixel) > 200;
 }
 
+// The process's resident memory, in MiB.
+double residentMiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+  return -1;
+}
+
+// Waits without running the event loop: nothing queued for the UI thread happens meanwhile.
+void sleepWithoutEvents(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// A widget of half-transparent white that paints itself again on every turn of a timer, as a
+// spinner does.
+class Animated : public QWidget {
+ public:
+  explicit Animated(QWidget *parent) : QWidget(parent) {
+    connect(&m_timer, &QTimer::timeout, this, [this] { update(); });
+    m_timer.start(5);
+  }
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    ++paints;
+    QPainter(this).fillRect(rect(), QColor(255, 255, 255, 128));
+  }
+
+ private:
+  QTimer m_timer;
+};
+
 // Needs a real display with OpenGL: CTest runs these under xvfb-run, where Mesa renders in
 // software. QOpenGLWidget cannot be shown on the offscreen platform.
 class VideoViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QStringLiteral("offscreen") || platform == QStringLiteral("minimal"))
-      GTEST_SKIP() << "needs a display (run under xvfb-run -a)";
+    if (!platformShowsVideo()) GTEST_SKIP() << "needs a display (run under xvfb-run -a)";
     const TestStreams &streams = testStreams();
     ASSERT_TRUE(streams.error.isEmpty()) << streams.error.toStdString();
     ASSERT_TRUE(server.start());
@@ -146,9 +184,9 @@ TEST_F(VideoViewTest, TheStreamPlaysOnAfterTheNativeWindowWent) {
   Reports reports(*player);
   open("/red.ts");
   ASSERT_TRUE(waitForPicture(isRed));
-  VideoWindow *window = nullptr;
+  QWindow *window = nullptr;
   for (QWindow *w : QGuiApplication::allWindows())
-    if (auto *video = qobject_cast<VideoWindow *>(w)) window = video;
+    if (w->objectName() == QStringLiteral("videoWindow")) window = w;
   ASSERT_NE(window, nullptr);
 
   const int droppedBefore = player->propertyText("frame-drop-count").toInt();
@@ -164,19 +202,19 @@ TEST_F(VideoViewTest, TheStreamPlaysOnAfterTheNativeWindowWent) {
   player->dispose();
 }
 
-// A stream opened before the view attaches waits for it once open, before its tracks are chosen,
-// and then plays with its picture. The view attaches without its window being shown.
+// A stream opened before the view attaches (from the event loop, once made) waits for it once open,
+// before its tracks are chosen, and then plays with its picture. The view attaches without its
+// window being shown.
 TEST_F(VideoViewTest, AStreamOpenedBeforeTheViewAttachesWaitsForIt) {
   view.reset();
   view = std::make_unique<VideoView>(player.get());
-  ASSERT_FALSE(view->isAttached());
   Reports reports(*player);
   open("/blue.ts");
-  QTest::qWait(1500);
+  sleepWithoutEvents(1500);
+  EXPECT_FALSE(view->isAttached());
   EXPECT_EQ(player->propertyText("time-pos"), QString()) << "the stream went on without its video";
 
-  view->attach();
-  EXPECT_TRUE(view->isAttached());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return view->isAttached(); }, kWaitMs));
   ASSERT_TRUE(QTest::qWaitFor([&] { return player->videoSize() == QSize(160, 90); }, kWaitMs))
       << "the video is decoded while the window is not shown";
   view->resize(400, 400);
@@ -192,11 +230,92 @@ TEST_F(VideoViewTest, AStreamWaitingForAViewThatGoesPlaysOnWithoutIt) {
   view.reset();
   view = std::make_unique<VideoView>(player.get());
   open("/blue.ts");
-  QTest::qWait(1000);
+  sleepWithoutEvents(1000);
   view.reset();
   EXPECT_TRUE(QTest::qWaitFor([&] { return player->propertyText("time-pos").toDouble() > 0.5; }, kWaitMs));
   EXPECT_EQ(player->propertyText("vid"), QStringLiteral("no"));
   player->dispose();
+}
+
+// A zap keeps the old channel's last picture until the new channel's first: never black between
+// them, and never the old picture again once the new one showed.
+TEST_F(VideoViewTest, AZapShowsTheOldPictureUntilTheNewOne) {
+  for (const auto &[from, to, isFrom, isTo] :
+       {std::tuple("/red.ts", "/blue.ts", &isRed, &isBlue), std::tuple("/blue.ts", "/red.ts", &isBlue, &isRed)}) {
+    open(from);
+    ASSERT_TRUE(waitForPicture(isFrom)) << from;
+    QTest::qWait(500);
+    open(to);
+    QStringList seen;
+    bool arrived = false;
+    QElapsedTimer clock;
+    clock.start();
+    // Sampled as the view draws it, until half a second after the new picture first showed.
+    while (clock.elapsed() < kWaitMs) {
+      picture = view->grabFramebuffer();
+      const QRgb pixel = picture.pixel(picture.width() / 2, picture.height() * 40 / 100);
+      const bool old = isFrom(pixel);
+      const bool fresh = isTo(pixel);
+      if (!old && !fresh) seen << QStringLiteral("#%1").arg(pixel & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+      if (old && arrived) seen << QStringLiteral("the old picture again");
+      if (fresh && !arrived) {
+        arrived = true;
+        clock.restart();
+      }
+      if (arrived && clock.elapsed() > 500) break;
+      QTest::qWait(2);
+    }
+    EXPECT_TRUE(arrived) << to;
+    EXPECT_EQ(seen, QStringList()) << from << " to " << to;
+  }
+  player->dispose();
+}
+
+// While a page covers the player nothing of what is painted over the video is kept, however long
+// the page animates; the picture over the video is taken again, as it is now, when the player
+// shows.
+TEST_F(VideoViewTest, APageOverThePlayerMayAnimateWithoutMemoryGrowing) {
+  view.reset();
+  QWidget window;
+  prepareWindowForVideoOverlays(window);
+  window.resize(400, 400);
+  auto *pages = new QStackedWidget(&window);
+  pages->setGeometry(0, 0, 400, 400);
+  auto *playerPage = new QWidget;
+  pages->addWidget(playerPage);
+  view = std::make_unique<VideoView>(player.get(), playerPage);
+  view->setGeometry(0, 0, 400, 400);
+  QWidget over(playerPage);
+  over.setAutoFillBackground(true);
+  QPalette palette = over.palette();
+  palette.setColor(QPalette::Window, QColor(255, 255, 255, 128));
+  over.setPalette(palette);
+  over.setGeometry(40, 120, 120, 60);  // on the blue half of the picture, which spans 88 to 312
+  auto *coveringPage = new QWidget;
+  pages->addWidget(coveringPage);
+  auto *spinner = new Animated(coveringPage);
+  spinner->setGeometry(0, 0, 400, 400);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  open("/blue.ts");
+  ASSERT_TRUE(waitForPicture(isPaleBlue, 25, 37)) << "the widget over the video";
+
+  pages->setCurrentWidget(coveringPage);
+  over.move(240, 120);  // while covered
+  QTest::qWait(3000);   // past the first growth of the caches
+  const double before = residentMiB();
+  QTest::qWait(30000);
+  const double after = residentMiB();
+  EXPECT_GT(spinner->paints, 1000) << "the page animated";
+  EXPECT_LT(after - before, 48.0) << before << " MiB, then " << after << " MiB";
+  EXPECT_TRUE(player->propertyText("time-pos").toDouble() > 30) << "playback went on";
+
+  pages->setCurrentWidget(playerPage);
+  EXPECT_TRUE(waitForPicture(isPaleBlue, 75, 37)) << "the widget where it was moved while covered";
+  EXPECT_TRUE(isBlue(picture.pixel(picture.width() * 25 / 100, picture.height() * 37 / 100)))
+      << "and no longer where it was";
+  player->dispose();
+  view.reset();
 }
 
 // While the window is hidden nothing is drawn, but the frames mpv offers are still taken: mpv's
@@ -220,7 +339,7 @@ TEST_F(VideoViewTest, PlaybackGoesOnWhileTheWindowIsHidden) {
 TEST_F(VideoViewTest, ShowsTheWidgetsOverItBlendedOntoThePicture) {
   view.reset();
   QWidget window;
-  window.setAttribute(Qt::WA_TranslucentBackground);
+  prepareWindowForVideoOverlays(window);
   window.resize(400, 400);
   view = std::make_unique<VideoView>(player.get(), &window);
   view->setGeometry(0, 0, 400, 400);
@@ -232,6 +351,7 @@ TEST_F(VideoViewTest, ShowsTheWidgetsOverItBlendedOntoThePicture) {
   over.setGeometry(40, 120, 120, 60);  // on the blue half of the picture, which spans 88 to 312
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(videoOverlayProblem(window), QString());
   ASSERT_TRUE(QTest::qWaitFor([&] { return view->isAttached(); }, kWaitMs));
 
   open("/blue.ts");
@@ -247,6 +367,26 @@ TEST_F(VideoViewTest, ShowsTheWidgetsOverItBlendedOntoThePicture) {
   EXPECT_TRUE(waitForPicture(isBlue, 75, 37)) << "hidden";
   player->dispose();
   view.reset();
+}
+
+// What the blending needs of the app's window is told, and the usual fault named: the window made
+// before it was set translucent.
+TEST_F(VideoViewTest, TheWindowsSetUpForTheOverlaysIsChecked) {
+  QWidget prepared;
+  prepareWindowForVideoOverlays(prepared);
+  prepared.winId();
+  EXPECT_EQ(videoOverlayProblem(prepared), QString());
+
+  QWidget opaque;
+  opaque.winId();
+  EXPECT_EQ(videoOverlayProblem(opaque),
+            QStringLiteral("The widgets over the video cannot be shown: the window is not translucent."));
+
+  QWidget late;
+  late.winId();
+  prepareWindowForVideoOverlays(late);
+  EXPECT_EQ(videoOverlayProblem(late), QStringLiteral("The widgets over the video cannot be shown: the window was "
+                                                      "made without alpha (made before it was set translucent)."));
 }
 
 }  // namespace
