@@ -42,13 +42,15 @@ OverlayLayer::OverlayLayer() = default;
 OverlayLayer::~OverlayLayer() = default;
 
 void OverlayLayer::update(OverlayPicture &picture) {
-  picture.takeChanges([this](const QImage &pixels, QRect rows, QRect bounds) {
+  picture.takeChanges([this](const QImage &pixels, QRect changed, QRect bounds) {
     m_bounds = bounds;
+    QOpenGLContext *context = QOpenGLContext::currentContext();
     QOpenGLFunctions &f = gl();
-    // mpv may leave its own unpacking state behind. Whole rows are uploaded, so the picture's rows
-    // are read as they lie in memory.
+    // OpenGL ES 2 cannot read a part of a longer row: there the changed rows go up whole.
+    const bool partOfRows = !context->isOpenGLES() || context->format().majorVersion() >= 3;
+    // mpv may leave its own unpacking state behind.
     f.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (!QOpenGLContext::currentContext()->isOpenGLES()) f.glPixelStorei(kUnpackRowLength, 0);
+    if (partOfRows) f.glPixelStorei(kUnpackRowLength, pixels.width());
     if (!m_texture) f.glGenTextures(1, &m_texture);
     f.glActiveTexture(GL_TEXTURE0);
     f.glBindTexture(GL_TEXTURE_2D, m_texture);
@@ -59,13 +61,16 @@ void OverlayLayer::update(OverlayPicture &picture) {
       f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       f.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_size.width(), m_size.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-      rows = QRect(QPoint(0, 0), m_size);
+      changed = QRect(QPoint(0, 0), m_size);
     }
+    if (!partOfRows) changed = QRect(0, changed.top(), m_size.width(), changed.height());
     // The bytes of premultiplied ARGB as they lie in memory (B, G, R, A on the little-endian
-    // machines this runs on) go up unconverted; the fragment shader puts red and blue back.
-    if (!rows.isEmpty())
-      f.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.y(), m_size.width(), rows.height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                        pixels.constScanLine(rows.y()));
+    // machines this runs on) go up unconverted, straight from the picture; the fragment shader
+    // puts red and blue back.
+    if (!changed.isEmpty())
+      f.glTexSubImage2D(GL_TEXTURE_2D, 0, changed.x(), changed.y(), changed.width(), changed.height(), GL_RGBA,
+                        GL_UNSIGNED_BYTE, pixels.constScanLine(changed.y()) + changed.x() * 4);
+    if (partOfRows) f.glPixelStorei(kUnpackRowLength, 0);
     f.glBindTexture(GL_TEXTURE_2D, 0);
   });
 }

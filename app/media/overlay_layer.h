@@ -13,7 +13,7 @@ class OverlayPicture;
 
 // Draws the overlay picture (what the widgets paint over the video, premultiplied alpha) over
 // what is already in the current framebuffer, in the video's own pass. The picture is kept in a
-// texture; only its changed rows are uploaded, straight from the shared picture, and only its drawn
+// texture; only its changed part is uploaded, straight from the shared picture, and only its drawn
 // part (the bounds) is blended, so an empty picture costs nothing. Every call needs the GL context
 // current; release() before the context goes.
 class OverlayLayer {

@@ -44,7 +44,7 @@ bool OverlayPicture::hasChanges() const {
 void OverlayPicture::takeChanges(const std::function<void(const QImage &, QRect, QRect)> &take) {
   std::lock_guard lock(m_mutex);
   if (m_changed.isEmpty()) return;
-  take(m_pixels, QRect(0, m_changed.top(), m_pixels.width(), m_changed.height()), m_bounds);
+  take(m_pixels, m_changed, m_bounds);
   m_changed = {};
 }
 

@@ -25,10 +25,9 @@ class OverlayPicture {
 
   // Render thread. True while a change has not been taken.
   bool hasChanges() const;
-  // Render thread. Hands the changes over, under the picture's lock: the whole picture, the rows
-  // that changed (full width) and the part that is not fully transparent. Not called when nothing
-  // changed.
-  void takeChanges(const std::function<void(const QImage &pixels, QRect changedRows, QRect bounds)> &take);
+  // Render thread. Hands the changes over, under the picture's lock: the whole picture, the part
+  // that changed and the part that is not fully transparent. Not called when nothing changed.
+  void takeChanges(const std::function<void(const QImage &pixels, QRect changed, QRect bounds)> &take);
 
  private:
   // The smallest rectangle of the picture within `part` whose pixels are not fully transparent.
