@@ -34,6 +34,20 @@ bool syncToDisk(std::FILE *file);
 // a while; it is retried for about two seconds before giving up.
 bool replaceFile(const std::filesystem::path &from, const std::filesystem::path &to, std::error_code &error);
 
+// A new file beside `file`, named after it with a random part and ".tmp", opened for writing in
+// binary. Made with O_EXCL and O_NOFOLLOW (CREATE_NEW on Windows): never an existing file nor a
+// link planted under that name, and never the file of another writer, each writer having its own.
+// Null when it cannot be made; `created` then holds nothing.
+std::FILE *createFileBeside(const std::filesystem::path &file, std::filesystem::path &created);
+
+// What reading a file with readRegularFile gave.
+enum class ReadResult { Read, NotRegularFile, TooLarge, Failed };
+
+// Reads `path` whole into `bytes` when it is a regular file of at most `maxBytes` bytes. It is
+// opened without blocking, so a FIFO or a device is refused without waiting for a writer, and read
+// to at most `maxBytes` + 1 bytes whatever size the file system reports.
+ReadResult readRegularFile(const std::filesystem::path &path, size_t maxBytes, std::string &bytes);
+
 // Standard input and output pass bytes unchanged (no line-end translation, no end at ^Z).
 void useBinaryStandardStreams();
 

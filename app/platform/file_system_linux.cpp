@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <random>
 
 #include "platform/file_system.h"
 
@@ -18,6 +21,54 @@ bool replaceFile(const std::filesystem::path &from, const std::filesystem::path 
   // rename() replaces the name even while other programs hold the old file open.
   std::filesystem::rename(from, to, error);
   return !error;
+}
+
+std::FILE *createFileBeside(const std::filesystem::path &file, std::filesystem::path &created) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char part[16];
+    std::snprintf(part, sizeof part, ".%08x.tmp", static_cast<unsigned>(random()));
+    std::filesystem::path name = file;
+    name += part;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      break;
+    }
+    if (std::FILE *stream = ::fdopen(fd, "wb")) {
+      created = std::move(name);
+      return stream;
+    }
+    ::close(fd);
+    ::unlink(name.c_str());
+    break;
+  }
+  created.clear();
+  return nullptr;
+}
+
+ReadResult readRegularFile(const std::filesystem::path &path, size_t maxBytes, std::string &bytes) {
+  bytes.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return ReadResult::Failed;
+  struct stat info {};
+  ReadResult result = ::fstat(fd, &info) != 0 ? ReadResult::Failed
+                      : S_ISREG(info.st_mode) ? ReadResult::Read
+                                              : ReadResult::NotRegularFile;
+  char buffer[1 << 16];
+  while (result == ReadResult::Read) {
+    // One byte beyond the limit tells a file that is too large, whatever its reported size.
+    const size_t wanted = std::min(sizeof buffer, maxBytes + 1 - bytes.size());
+    const ssize_t n = ::read(fd, buffer, wanted);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) result = ReadResult::Failed;
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+    if (bytes.size() > maxBytes) result = ReadResult::TooLarge;
+  }
+  ::close(fd);
+  if (result != ReadResult::Read) bytes.clear();
+  return result;
 }
 
 void useBinaryStandardStreams() {}  // no text mode on this system

@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cwchar>
+#include <random>
 #include <string>
 
 #include "platform/file_system.h"
@@ -47,6 +51,60 @@ bool replaceFile(const std::filesystem::path &from, const std::filesystem::path 
   }
   error.assign(static_cast<int>(failure), std::system_category());
   return false;
+}
+
+std::FILE *createFileBeside(const std::filesystem::path &file, std::filesystem::path &created) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    wchar_t part[16];
+    swprintf(part, 16, L".%08x.tmp", static_cast<unsigned>(random()));
+    std::filesystem::path name = file;
+    name += part;
+    // CREATE_NEW fails on any existing name, a link included.
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      break;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+      CloseHandle(handle);
+      DeleteFileW(name.c_str());
+      break;
+    }
+    if (std::FILE *stream = _fdopen(fd, "wb")) {
+      created = std::move(name);
+      return stream;
+    }
+    _close(fd);
+    DeleteFileW(name.c_str());
+    break;
+  }
+  created.clear();
+  return nullptr;
+}
+
+ReadResult readRegularFile(const std::filesystem::path &path, size_t maxBytes, std::string &bytes) {
+  bytes.clear();
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return ReadResult::Failed;
+  // Pipes, consoles and devices are not disk files.
+  ReadResult result = GetFileType(file) == FILE_TYPE_DISK ? ReadResult::Read : ReadResult::NotRegularFile;
+  char buffer[1 << 16];
+  while (result == ReadResult::Read) {
+    // One byte beyond the limit tells a file that is too large, whatever its reported size.
+    const DWORD wanted = static_cast<DWORD>(std::min(sizeof buffer, maxBytes + 1 - bytes.size()));
+    DWORD got = 0;
+    if (!ReadFile(file, buffer, wanted, &got, nullptr)) result = ReadResult::Failed;
+    if (result != ReadResult::Read || got == 0) break;
+    bytes.append(buffer, got);
+    if (bytes.size() > maxBytes) result = ReadResult::TooLarge;
+  }
+  CloseHandle(file);
+  if (result != ReadResult::Read) bytes.clear();
+  return result;
 }
 
 void useBinaryStandardStreams() {

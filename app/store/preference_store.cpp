@@ -32,12 +32,6 @@ bool readWhole(const std::filesystem::path &file, std::string &out) {
 constexpr std::chrono::milliseconds kFirstRetry{1000};
 constexpr std::chrono::milliseconds kLastRetry{60000};
 
-std::filesystem::path temporaryFileOf(const std::filesystem::path &file) {
-  std::filesystem::path temporary = file;
-  temporary += ".tmp";
-  return temporary;
-}
-
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path file)
@@ -194,8 +188,7 @@ void PreferenceStore::writerLoop() {
       result = writeFile(*snapshot);
     } else {
       std::error_code ec;
-      result = file_system::replaceFile(temporaryFileOf(m_file), m_file, ec) ? WriteResult::Written
-                                                                             : WriteResult::NotReplaced;
+      result = replaceWithWaiting();
     }
     lock.lock();
     if (snapshot) {
@@ -210,12 +203,19 @@ void PreferenceStore::writerLoop() {
       retryAfter = std::chrono::milliseconds{0};
     if (result == WriteResult::NotReplaced && lastChance && !m_pending)
       std::cerr << "kestrel: could not replace the preference file " << file_system::utf8Of(m_file)
-                << "; the newest preferences stay in " << file_system::utf8Of(temporaryFileOf(m_file)) << "\n";
+                << "; the newest preferences stay in " << file_system::utf8Of(m_waiting) << "\n";
     if (lastChance && !m_pending) return;
   }
 }
 
-PreferenceStore::WriteResult PreferenceStore::writeFile(const Snapshot &snapshot) const {
+PreferenceStore::WriteResult PreferenceStore::replaceWithWaiting() {
+  std::error_code ec;
+  if (!file_system::replaceFile(m_waiting, m_file, ec)) return WriteResult::NotReplaced;
+  m_waiting.clear();
+  return WriteResult::Written;
+}
+
+PreferenceStore::WriteResult PreferenceStore::writeFile(const Snapshot &snapshot) {
   std::string text;
   size_t size = 2;
   for (const auto &[key, value] : *snapshot.entries)
@@ -248,17 +248,21 @@ PreferenceStore::WriteResult PreferenceStore::writeFile(const Snapshot &snapshot
 
   std::error_code ec;
   std::filesystem::create_directories(m_file.parent_path(), ec);
-  const std::filesystem::path temporary = temporaryFileOf(m_file);
-  std::FILE *f = file_system::openFile(temporary, "wb");
+  // A snapshot still waiting to be put in place is replaced by this newer one.
+  if (!m_waiting.empty()) std::filesystem::remove(m_waiting, ec);
+  // A file of this write's own: another process writing the same store, or a link planted under a
+  // fixed name, can neither truncate nor redirect it.
+  std::FILE *f = file_system::createFileBeside(m_file, m_waiting);
   if (!f) return WriteResult::NotWritten;
   const bool written =
       std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 && file_system::syncToDisk(f);
   const bool closed = std::fclose(f) == 0;
   if (!written || !closed) {
-    std::filesystem::remove(temporary, ec);
+    std::filesystem::remove(m_waiting, ec);
+    m_waiting.clear();
     return WriteResult::NotWritten;
   }
-  return file_system::replaceFile(temporary, m_file, ec) ? WriteResult::Written : WriteResult::NotReplaced;
+  return replaceWithWaiting();
 }
 
 }  // namespace kestrel

@@ -75,7 +75,9 @@ class PreferenceStore {
   void update(const std::string &key, std::optional<Value> value);
   enum class WriteResult { Written, NotWritten, NotReplaced };
   void writerLoop();
-  WriteResult writeFile(const Snapshot &snapshot) const;
+  WriteResult writeFile(const Snapshot &snapshot);
+  // Puts the written snapshot that waits in m_waiting in place of the file.
+  WriteResult replaceWithWaiting();
 
   std::filesystem::path m_file;
   bool m_persists = true;
@@ -88,6 +90,8 @@ class PreferenceStore {
   std::condition_variable m_done;
   std::optional<Snapshot> m_pending;
   uint64_t m_written = 0;
+  // Writer thread only: the file of the newest snapshot until it is put in place.
+  std::filesystem::path m_waiting;
   bool m_stop = false;
   std::thread m_writer;
 };

@@ -66,7 +66,7 @@ TEST_F(PreferenceStoreTest, PersistsInCallOrder) {
     store.remove("text");
   }  // closing writes whatever is still pending
   EXPECT_EQ(readFile(file), R"({"kestrel.counter":1999})");
-  EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+  EXPECT_EQ(othersBeside(file), std::vector<std::string>()) << "no written file is left behind";
 }
 
 TEST_F(PreferenceStoreTest, ForeignEntriesAreIgnoredAndKept) {

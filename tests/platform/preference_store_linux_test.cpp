@@ -111,5 +111,50 @@ TEST_F(PreferenceStoreTest, AWriterKilledMidWriteLeavesAReadableFile) {
   }
 }
 
+// Two processes writing one store (two instances on one profile, or the tool beside the app) each
+// write a file of their own: the file put in place is always one whole snapshot, and a link
+// planted under the name the writer once used is never followed.
+TEST_F(PreferenceStoreTest, TwoWriterProcessesNeverPutAHalfFileInPlace) {
+  fs::create_directories(file.parent_path());
+  const fs::path victim = dir / "victim";
+  writeFile(victim, "untouched");
+  fs::create_symlink(victim, file.string() + ".tmp");
+  std::vector<pid_t> writers;
+  for (char letter : {'a', 'b'}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      PreferenceStore store(file);
+      for (int i = 0; i < 150; ++i) {
+        store.setString("text", std::string(static_cast<size_t>(64 * 1024 + i * 977), letter));
+        store.flush();
+      }
+      ::_exit(0);
+    }
+    writers.push_back(child);
+  }
+  int reads = 0;
+  std::vector<std::string> broken;
+  auto running = [&] {
+    for (pid_t writer : writers)
+      if (::waitpid(writer, nullptr, WNOHANG) == 0) return true;
+    return false;
+  };
+  while (running()) {
+    if (!fs::exists(file)) continue;
+    const std::string text = readFile(file);
+    ++reads;
+    if (!nlohmann::json::accept(text)) broken.push_back(text.substr(0, 40));
+  }
+  for (pid_t writer : writers) ::waitpid(writer, nullptr, 0);
+  EXPECT_GT(reads, 20);
+  EXPECT_EQ(broken, std::vector<std::string>());
+  EXPECT_EQ(readFile(victim), "untouched");
+  const std::optional<std::string> text = PreferenceStore(file).getString("text");
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->find_first_not_of(text->front()), std::string::npos);
+  EXPECT_EQ(othersBeside(file), std::vector<std::string>{"preferences.json.tmp"}) << "only the planted link is left";
+}
+
 }  // namespace
 }  // namespace kestrel
