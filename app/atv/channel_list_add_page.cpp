@@ -73,7 +73,7 @@ void ChannelListAddPage::addFromUrl() {
   }
   m_address = address;
   m_adding = true;
-  playlist_sources::fetchWithMessages(m_address, *localizations,
+  playlist_sources::fetchWithMessages(m_address, this, *localizations,
                                       [self = QPointer<ChannelListAddPage>(this)](std::string content) {
                                         if (!self) return;
                                         self->m_content = std::move(content);
@@ -107,7 +107,7 @@ void ChannelListAddPage::addFile(const QString &path) {
 void ChannelListAddPage::addPickedFile(playlist_sources::PickedFile picked) {
   m_content = std::move(picked.content);
   if (m_content.empty() || !getChannels()) return finish(false);
-  const std::optional<QString> copy = playlist_sources::savem3uFile(picked.path);
+  const std::optional<QString> copy = playlist_sources::savem3uFile(picked.path, m_content);
   if (!copy) return finish(false);  // the copy could not be written: nothing is saved
   finish(true);
   channelListAddFromFile(*copy);

@@ -33,16 +33,17 @@ void SourceRefreshCheck::checkChannelListUpdate() {
   const std::string content = m_preferences->getString(pref_keys::key(pref_keys::kContent)).value_or(std::string());
   if (url.empty() || content.empty()) return Q_EMIT finished(false);
   const std::string saved = aesDecode(content);
-  playlist_sources::fetch(qs(aesDecode(url)), [self = QPointer<SourceRefreshCheck>(this), saved](std::string text) {
-    if (!self) return;
-    if (text.empty() || text == saved) return Q_EMIT self->finished(false);
-    // The player's parser copy: no messages; it keeps what it found for the reload.
-    const ParsedPlaylist parsed = parsePlaylist(text, self->m_localizations->undefinedGroup());
-    if (parsed.empty()) return Q_EMIT self->finished(false);
-    channel_store::storeNewChannelLists(*self->m_preferences, parsed.json);
-    self->m_preferences->setString(pref_keys::key(pref_keys::kNewContent), aesEncode(text));
-    self->showRefreshChannelListsDialog();
-  });
+  playlist_sources::fetch(qs(aesDecode(url)), this,
+                          [self = QPointer<SourceRefreshCheck>(this), saved](std::string text) {
+                            if (!self) return;
+                            if (text.empty() || text == saved) return Q_EMIT self->finished(false);
+                            // The player's parser copy: no messages; it keeps what it found for the reload.
+                            const ParsedPlaylist parsed = parsePlaylist(text, self->m_localizations->undefinedGroup());
+                            if (parsed.empty()) return Q_EMIT self->finished(false);
+                            channel_store::storeNewChannelLists(*self->m_preferences, parsed.json);
+                            self->m_preferences->setString(pref_keys::key(pref_keys::kNewContent), aesEncode(text));
+                            self->showRefreshChannelListsDialog();
+                          });
 }
 
 void SourceRefreshCheck::showRefreshChannelListsDialog() {

@@ -339,7 +339,7 @@ void TvSettingPage::changeChannelList(const MyChannelList &record) {
   m_currentAddress = qs(record.url.value_or(std::string()));
   QPointer<TvSettingPage> self(this);
   if (record.from == kFromUrl) {
-    playlist_sources::fetchWithMessages(m_currentAddress, *m_localizations, [self, record](std::string content) {
+    playlist_sources::fetchWithMessages(m_currentAddress, this, *m_localizations, [self, record](std::string content) {
       if (self) self->applyContent(record, std::move(content));
     });
   } else {

@@ -1,10 +1,13 @@
 #include "playlist/playlist_sources.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
+#include <filesystem>
 #include <memory>
 
 #include "common/loading_indicator.h"
@@ -12,6 +15,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/documents_folder.h"
 #include "platform/file_picker.h"
+#include "platform/file_system.h"
 #include "tool/device_texts.h"
 #include "tool/toast.h"
 #include "tool/utf8.h"
@@ -19,12 +23,16 @@
 namespace kestrel::playlist_sources {
 namespace {
 
-// The whole file as bytes, or nothing when it cannot be read.
-std::optional<QByteArray> readBytes(const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
+// A playlist file's bytes, read only from a regular file of at most kMaxFileBytes: a FIFO or a
+// device would block the window or never end.
+file_system::ReadResult readPlaylistFile(const QString &path, std::string &bytes) {
+  return file_system::readRegularFile(std::filesystem::path(path.toStdU16String()), kMaxFileBytes, bytes);
+}
+
+// The whole file as bytes, or nothing when it cannot be read as a playlist file.
+std::optional<std::string> readBytes(const QString &path) {
+  std::string bytes;
+  if (readPlaylistFile(path, bytes) != file_system::ReadResult::Read) return std::nullopt;
   return bytes;
 }
 
@@ -47,16 +55,25 @@ PickedFile checkFile(const QString &path, const FileMessages &messages) {
     showToast(messages.onlyM3uOrTxt);
     return result;
   }
-  if (QFileInfo(path).size() > kMaxFileBytes) {
-    showToast(messages.tooLarge);
+  std::string bytes;
+  switch (readPlaylistFile(path, bytes)) {
+    case file_system::ReadResult::TooLarge:
+      showToast(messages.tooLarge);
+      return result;
+    case file_system::ReadResult::NotRegularFile:
+      showToast(messages.contentError);
+      return result;
+    case file_system::ReadResult::Failed:
+      result.unreadable = true;  // no message: the add from the picker ends quietly
+      return result;
+    case file_system::ReadResult::Read:
+      break;
+  }
+  if (!utf8::isValid(bytes)) {
+    result.unreadable = true;
     return result;
   }
-  const std::optional<QByteArray> bytes = readBytes(path);
-  if (!bytes || !utf8::isValid(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())))) {
-    result.unreadable = true;  // no message: the add from the picker ends quietly
-    return result;
-  }
-  result.content.assign(bytes->constData(), static_cast<size_t>(bytes->size()));
+  result.content = std::move(bytes);
   if (result.content.empty()) {
     showToast(messages.contentNull);
   } else if (result.content.find(',') == std::string::npos && result.content.find("://") == std::string::npos) {
@@ -67,19 +84,22 @@ PickedFile checkFile(const QString &path, const FileMessages &messages) {
 
 }  // namespace
 
-void fetch(const QString &address, std::function<void(std::string)> done) {
-  auto *client = new QNetworkAccessManager;
+void fetch(const QString &address, QObject *owner, std::function<void(std::string)> done, const FetchLimits &limits) {
+  // The client is the owner's child: when the owner goes, the reply and its connection go too.
+  auto *client = new QNetworkAccessManager(owner);
   QNetworkRequest request{QUrl(address)};
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   request.setMaximumRedirectsAllowed(5);
+  request.setTransferTimeout(limits.inactivityMs);  // no byte for this long ends the reply
   QNetworkReply *reply = client->get(request);
+  QTimer::singleShot(limits.overallMs, reply, [reply] { reply->abort(); });
   // The body is taken as it arrives, and the reply buffers no more than a piece of it.
   reply->setReadBufferSize(1024 * 1024);
   auto body = std::make_shared<QByteArray>();
   auto tooLong = std::make_shared<bool>(false);
-  auto take = [reply, body, tooLong] {
+  auto take = [reply, body, tooLong, maxBytes = limits.maxBytes] {
     if (*tooLong) return;
-    if (body->size() + reply->bytesAvailable() > kMaxDownloadBytes) {
+    if (body->size() + reply->bytesAvailable() > maxBytes) {
       *tooLong = true;
       body->clear();
       reply->abort();  // finishes the reply
@@ -87,8 +107,11 @@ void fetch(const QString &address, std::function<void(std::string)> done) {
     }
     body->append(reply->readAll());
   };
-  QObject::connect(reply, &QNetworkReply::readyRead, client, take);
-  QObject::connect(reply, &QNetworkReply::finished, client,
+  // Heard on the owner: as it goes, it stops hearing before its children (the client) go, so that
+  // the abort of their going never reaches `done`.
+  QObject *context = owner ? owner : client;
+  QObject::connect(reply, &QNetworkReply::readyRead, context, take);
+  QObject::connect(reply, &QNetworkReply::finished, context,
                    [client, reply, body, tooLong, take, done = std::move(done)] {
                      take();
                      std::string text;
@@ -102,14 +125,24 @@ void fetch(const QString &address, std::function<void(std::string)> done) {
                    });
 }
 
-void fetchWithMessages(const QString &address, const AppLocalizations &texts, std::function<void(std::string)> done) {
+void fetchWithMessages(const QString &address, QObject *owner, const AppLocalizations &texts,
+                       std::function<void(std::string)> done, const FetchLimits &limits) {
   LoadingIndicator::showLoading();
+  // The indicator goes when the fetch ends, or when its owner goes first and takes the fetch along.
+  auto *scope = new QObject(owner);
+  const QMetaObject::Connection ownerGone =
+      QObject::connect(scope, &QObject::destroyed, qApp, [] { LoadingIndicator::dismiss(); });
   const QString networkError = qs(texts.networkError());
-  fetch(address, [networkError, done = std::move(done)](std::string text) {
-    LoadingIndicator::dismiss();
-    if (text.empty()) showToast(networkError);
-    done(std::move(text));
-  });
+  fetch(
+      address, scope,
+      [scope, ownerGone, networkError, done = std::move(done)](std::string text) {
+        QObject::disconnect(ownerGone);
+        scope->deleteLater();
+        LoadingIndicator::dismiss();
+        if (text.empty()) showToast(networkError);
+        done(std::move(text));
+      },
+      limits);
 }
 
 void pickFile(const AppLocalizations &texts, std::function<void(PickedFile)> done) {
@@ -125,8 +158,8 @@ PickedFile readFile(const QString &path, const AppLocalizations &texts) { return
 
 bool sameBytes(const QString &path, const QString &otherPath) {
   if (QFileInfo(path).size() != QFileInfo(otherPath).size()) return false;
-  const std::optional<QByteArray> bytes = readBytes(path);
-  const std::optional<QByteArray> otherBytes = bytes ? readBytes(otherPath) : std::nullopt;
+  const std::optional<std::string> bytes = readBytes(path);
+  const std::optional<std::string> otherBytes = bytes ? readBytes(otherPath) : std::nullopt;
   return bytes && otherBytes && *bytes == *otherBytes;
 }
 
@@ -138,15 +171,14 @@ QString copyExtension(const QString &path) {
   return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
-std::optional<QString> savem3uFile(const QString &path) {
+std::optional<QString> savem3uFile(const QString &path, const std::string &bytes) {
   const QString folder = savedCopiesFolder();
   if (!QDir().mkpath(folder)) return std::nullopt;
-  const std::optional<QByteArray> bytes = readBytes(path);
-  if (!bytes) return std::nullopt;
   const QString extension = copyExtension(path);
   const QString copy = folder + u'/' + qs(newUuidV1Text()) + (extension.isEmpty() ? QString() : u'.' + extension);
   QFile file(copy);
-  if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.flush()) {
+  const auto size = static_cast<qint64>(bytes.size());
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), size) != size || !file.flush()) {
     file.remove();
     return std::nullopt;
   }
@@ -154,13 +186,13 @@ std::optional<QString> savem3uFile(const QString &path) {
 }
 
 std::string readSavedCopy(const QString &path, const AppLocalizations &texts) {
-  const std::optional<QByteArray> bytes = readBytes(path);
-  if (!bytes || !utf8::isValid(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())))) {
+  std::optional<std::string> bytes = readBytes(path);
+  if (!bytes || !utf8::isValid(*bytes)) {
     showToast(qs(texts.errorMessage()));
     return {};
   }
-  if (bytes->isEmpty()) showToast(qs(texts.fileContentNull()));
-  return std::string(bytes->constData(), static_cast<size_t>(bytes->size()));
+  if (bytes->empty()) showToast(qs(texts.fileContentNull()));
+  return std::move(*bytes);
 }
 
 }  // namespace kestrel::playlist_sources

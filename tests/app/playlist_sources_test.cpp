@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include "common/loading_indicator.h"
 #include "common/toast_host.h"
@@ -36,7 +39,7 @@ class SourcesTest : public ::testing::Test {
 
   std::string fetchQuietly(const QString &url) {
     std::optional<std::string> result;
-    playlist_sources::fetch(url, [&](std::string text) { result = std::move(text); });
+    playlist_sources::fetch(url, nullptr, [&](std::string text) { result = std::move(text); });
     EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 10000)) << url.toStdString();
     return result.value_or("(no answer)");
   }
@@ -55,6 +58,18 @@ class SourcesTest : public ::testing::Test {
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+    return path;
+  }
+
+  QString fifo(const QString &relative) {
+    const QString path = dir.path() + u'/' + relative;
+    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    return path;
+  }
+
+  QString link(const QString &relative, const QString &target) {
+    const QString path = dir.path() + u'/' + relative;
+    EXPECT_TRUE(QFile::link(target, path));
     return path;
   }
 
@@ -107,7 +122,8 @@ TEST_F(SourcesTest, PageFetchesShowNetworkErrorAndTheSpinner) {
         {QStringLiteral("/missing"), "", QStringLiteral("Network Error")}}) {
     shown.clear();
     std::optional<std::string> result;
-    playlist_sources::fetchWithMessages(server.url(path), english, [&](std::string t) { result = std::move(t); });
+    playlist_sources::fetchWithMessages(server.url(path), nullptr, english,
+                                        [&](std::string t) { result = std::move(t); });
     EXPECT_TRUE(LoadingIndicator::isLoading());
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 10000));
     EXPECT_FALSE(LoadingIndicator::isLoading());
@@ -122,7 +138,7 @@ TEST_F(SourcesTest, BodiesBeyond64MiBAreANetworkError) {
   server.serveEndless(QStringLiteral("/endless.m3u"));
   root.show();
   std::optional<std::string> result;
-  playlist_sources::fetchWithMessages(server.url(QStringLiteral("/endless.m3u")), english,
+  playlist_sources::fetchWithMessages(server.url(QStringLiteral("/endless.m3u")), nullptr, english,
                                       [&](std::string t) { result = std::move(t); });
   ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 60000));
   EXPECT_EQ(*result, "");
@@ -136,6 +152,61 @@ TEST_F(SourcesTest, BodiesBeyond64MiBAreANetworkError) {
   const QByteArray line = "Channel,http://127.0.0.1/ab.ts\n\n";  // 32 bytes
   server.serveBody(QStringLiteral("/limit.m3u"), line.repeated(64 * 1024 * 1024 / 32));
   EXPECT_EQ(fetchQuietly(server.url(QStringLiteral("/limit.m3u"))).size(), 64u * 1024 * 1024);
+}
+
+// Every fetch ends: a server that never answers, one that never stops sending, a compressed body
+// that inflates without end. Each gives "Network Error", and no connection is left open.
+TEST_F(SourcesTest, EveryFetchEnds) {
+  server.serveNothing(QStringLiteral("/silent.m3u"));
+  server.serveEndless(QStringLiteral("/endless.m3u"));
+  server.serveDeflated(QStringLiteral("/bomb.m3u"), QByteArray(128 * 1024 * 1024, ','));
+  // Inflating 8 to 1 or so: under the ratio at which the network stack gives up by itself.
+  QByteArray lines;
+  QRandomGenerator random(7);
+  while (lines.size() < 96 * 1024 * 1024)
+    lines += "Channel," + QByteArray::number(random.generate() % 1000000) + ",http://127.0.0.1/" +
+             QByteArray::number(random.generate() % 4096, 16) + ".ts\n";
+  server.serveDeflated(QStringLiteral("/inflating.m3u"), lines);
+  root.show();
+  struct Case {
+    const char *path;
+    playlist_sources::FetchLimits limits;
+  } cases[] = {
+      {"/silent.m3u", {1500, 5 * 60 * 1000, 64 * 1024 * 1024}},  // nothing for 1.5 s
+      {"/endless.m3u", {30000, 1500, qint64{1} << 40}},          // more than 1.5 s in all
+      {"/bomb.m3u", {}},                                         // past 64 MiB inflated
+  };
+  for (const Case &c : cases) {
+    shown.clear();
+    std::optional<std::string> result;
+    playlist_sources::fetchWithMessages(
+        server.url(QString::fromLatin1(c.path)), nullptr, english, [&](std::string t) { result = std::move(t); },
+        c.limits);
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 60000)) << c.path;
+    EXPECT_EQ(*result, "") << c.path;
+    EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("Network Error")}) << c.path;
+    EXPECT_FALSE(LoadingIndicator::isLoading()) << c.path;
+    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }, 5000)) << c.path;
+  }
+}
+
+// A page that goes while its fetch runs takes the fetch along: the spinner goes, the connection is
+// closed, and nothing is heard of the fetch afterwards.
+TEST_F(SourcesTest, AFetchGoesWithThePageThatStartedIt) {
+  server.serveNothing(QStringLiteral("/silent.m3u"));
+  root.show();
+  auto *page = new QObject;
+  bool heard = false;
+  playlist_sources::fetchWithMessages(server.url(QStringLiteral("/silent.m3u")), page, english,
+                                      [&](std::string) { heard = true; });
+  ASSERT_TRUE(waitUntil([&] { return server.openConnections() == 1; }, 10000));
+  EXPECT_TRUE(LoadingIndicator::isLoading());
+  delete page;
+  EXPECT_FALSE(LoadingIndicator::isLoading());
+  EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }, 5000)) << "the connection was closed";
+  QTest::qWait(300);
+  EXPECT_FALSE(heard);
+  EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(SourcesTest, PickedFilesAreCheckedInOrder) {
@@ -154,6 +225,10 @@ TEST_F(SourcesTest, PickedFilesAreCheckedInOrder) {
       {write(QStringLiteral("empty.m3u"), ""), QStringLiteral("File Content Null"), false},
       {write(QStringLiteral("blank.txt"), "  \n \n"), QStringLiteral("File Content Error"), true},
       {write(QStringLiteral("bytes.txt"), "A\xFF,http://x\n"), std::nullopt, false},  // not UTF-8: quietly nothing
+      // Not files: a FIFO no one writes would block the window for good, a device never ends.
+      {fifo(QStringLiteral("fifo.m3u")), QStringLiteral("File Content Error"), false},
+      {link(QStringLiteral("zero.m3u"), QStringLiteral("/dev/zero")), QStringLiteral("File Content Error"), false},
+      {link(QStringLiteral("folder.m3u"), dir.path()), QStringLiteral("File Content Error"), false},
   };
   for (const Case &c : cases) {
     shown.clear();
@@ -184,7 +259,7 @@ TEST_F(SourcesTest, SavedCopiesKeepTheBytesUnderANewName) {
   };
   const QRegularExpression uuid(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-1[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}$"));
   for (const Case &c : cases) {
-    const std::optional<QString> copy = playlist_sources::savem3uFile(c.picked);
+    const std::optional<QString> copy = playlist_sources::savem3uFile(c.picked, bytes.toStdString());
     ASSERT_TRUE(copy.has_value());
     const QFileInfo info(*copy);
     EXPECT_EQ(info.path(),

@@ -22,15 +22,15 @@ QString StreamServer::url(const QString &path) const {
 }
 
 void StreamServer::serveFile(const QString &path, const QString &file, const QByteArray &contentType) {
-  m_answers.insert(path, Answer{Answer::File, file, {}, contentType, 200, {}});
+  m_answers.insert(path, Answer{Answer::File, file, {}, contentType, 200, {}, {}});
 }
 
 void StreamServer::serveBody(const QString &path, const QByteArray &body, const QByteArray &contentType, int status) {
-  m_answers.insert(path, Answer{Answer::Body, {}, body, contentType, status, {}});
+  m_answers.insert(path, Answer{Answer::Body, {}, body, contentType, status, {}, {}});
 }
 
 void StreamServer::serveRedirect(const QString &path, const QString &location) {
-  m_answers.insert(path, Answer{Answer::Body, {}, {}, "text/plain", 302, location.toUtf8()});
+  m_answers.insert(path, Answer{Answer::Body, {}, {}, "text/plain", 302, location.toUtf8(), {}});
 }
 
 void StreamServer::serveRedirectChain(int count, const QByteArray &body) {
@@ -39,12 +39,24 @@ void StreamServer::serveRedirectChain(int count, const QByteArray &body) {
     serveRedirect(QStringLiteral("/redirect/%1").arg(n), QStringLiteral("/redirect/%1").arg(n - 1));
 }
 
+void StreamServer::serveDeflated(const QString &path, const QByteArray &body) {
+  // qCompress gives a zlib stream after a 4-byte length of its own.
+  m_answers.insert(path, Answer{Answer::Body, {}, qCompress(body, 9).mid(4), "text/plain", 200, {}, "deflate"});
+}
+
+int StreamServer::openConnections() const {
+  int open = 0;
+  for (const QTcpSocket *socket : findChildren<QTcpSocket *>())
+    if (socket->state() == QAbstractSocket::ConnectedState) ++open;
+  return open;
+}
+
 void StreamServer::serveNothing(const QString &path) {
-  m_answers.insert(path, Answer{Answer::Nothing, {}, {}, {}, 200, {}});
+  m_answers.insert(path, Answer{Answer::Nothing, {}, {}, {}, 200, {}, {}});
 }
 
 void StreamServer::serveEndless(const QString &path) {
-  m_answers.insert(path, Answer{Answer::Endless, {}, {}, {}, 200, {}});
+  m_answers.insert(path, Answer{Answer::Endless, {}, {}, {}, 200, {}, {}});
 }
 
 QList<StreamServer::Request> StreamServer::requestsFor(const QString &path) const {
@@ -112,6 +124,7 @@ void StreamServer::answer(QTcpSocket *socket, const Request &request) {
     contentType = found->contentType;
     body = found->body;
     if (!found->location.isEmpty()) extra = "Location: " + found->location + "\r\n";
+    if (!found->encoding.isEmpty()) extra += "Content-Encoding: " + found->encoding + "\r\n";
   } else {
     QFile file(found->file);
     if (!file.open(QIODevice::ReadOnly)) {

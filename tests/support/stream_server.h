@@ -40,6 +40,8 @@ class StreamServer : public QObject {
   void serveRedirect(const QString &path, const QString &location);
   // /redirect/<count> redirects step by step down to /redirect/0, which answers `body`.
   void serveRedirectChain(int count, const QByteArray &body);
+  // Answers 200 with `body` sent compressed ("Content-Encoding: deflate").
+  void serveDeflated(const QString &path, const QByteArray &body);
   // Reads the request and never answers.
   void serveNothing(const QString &path);
   // Answers 200 with a body that never ends (no length given), until the client goes away.
@@ -48,6 +50,8 @@ class StreamServer : public QObject {
   qint64 endlessBytesSent() const { return m_endlessBytes; }
 
   QList<Request> requests() const { return m_requests; }
+  // Connections that the client has not closed yet.
+  int openConnections() const;
   QList<Request> requestsFor(const QString &path) const;
 
   // A port on 127.0.0.1 where nothing listens: connections to it are refused.
@@ -61,6 +65,7 @@ class StreamServer : public QObject {
     QByteArray contentType;
     int status = 200;
     QByteArray location;
+    QByteArray encoding;
   };
 
   void onConnection();
