@@ -7,15 +7,18 @@
 #include <cstdio>
 
 #include "common/theme.h"
+#include "instance/single_instance.h"
 #include "media/mpv_library.h"
 #include "media/opengl_warm_up.h"
 #include "media/video_overlay_conditions.h"
 #include "my_app.h"
+#include "platform/file_system.h"
 #include "platform/key_model.h"
 #include "platform/platform_window_manager.h"
 #include "platform/wake_lock.h"
 #include "preferences/groups_loader.h"
 #include "preferences/shared_preferences.h"
+#include "store/store_location.h"
 
 namespace kestrel {
 namespace {
@@ -37,6 +40,11 @@ void traceFocus() {
 }  // namespace
 
 StartResult startApp(QWidget &window, const StartOptions &options) {
+  // One Kestrel per profile: two would each write their own idea of the store over the other's.
+  auto *instance = new SingleInstance(
+      QString::fromStdString(file_system::utf8Of(store_location::preferenceFile().parent_path())), &window);
+  if (instance->handOver(options.playlistFile)) return StartResult::HandedOver;
+  instance->listen();
   theme::apply(*qApp);
   warmUpOpenGl();
   KeyModel::install(*qApp);
@@ -66,6 +74,10 @@ StartResult startApp(QWidget &window, const StartOptions &options) {
   if (!window.windowHandle()) return StartResult::NoView;
   if (const QString problem = videoOverlayProblem(window); !problem.isEmpty()) qWarning("%s", qUtf8Printable(problem));
   auto *root = new MyApp(nullptr, options.playlistFile);
+  QObject::connect(instance, &SingleInstance::requested, root, [root, windowManager](const QString &file) {
+    windowManager->bringToFront();
+    if (!file.isEmpty()) root->openPlaylistFileLater(file);
+  });
   auto *layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(root);

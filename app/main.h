@@ -6,7 +6,9 @@ class QWidget;
 
 namespace kestrel {
 
-enum class StartResult { Started, MissingDependencies, NoView };
+// HandedOver: a Kestrel already runs on this profile and took the playlist file (or came to the
+// front); this process has nothing more to do and ends with success.
+enum class StartResult { Started, MissingDependencies, NoView, HandedOver };
 
 // What the host was asked for on its command line.
 struct StartOptions {

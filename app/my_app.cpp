@@ -90,9 +90,21 @@ void MyApp::build() {
     m_navigator->push(page);
     if (!m_playlistFile.isEmpty()) openPlaylistFile(page);
   }
-  m_loading = new LoadingIndicator(this);
-  m_toasts = new ToastHost(this);
+  if (!m_loading) m_loading = new LoadingIndicator(this);
+  if (!m_toasts) m_toasts = new ToastHost(this);
   m_navigator->show();
+  // Above a navigator made again too.
+  m_loading->raise();
+  m_toasts->raise();
+}
+
+void MyApp::openPlaylistFileLater(const QString &file) {
+  m_playlistFile = file;
+  if (!m_navigator) return;  // the first build opens it
+  m_tvState = m_store->getInt(pref_keys::key(pref_keys::kTvState)).value_or(pref_keys::kDefaultTvState);
+  delete m_navigator;  // its pages, the player and their fetches with it
+  m_navigator = nullptr;
+  build();
 }
 
 void MyApp::openPlaylistFile(TvSettingPage *page) {

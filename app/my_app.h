@@ -24,6 +24,9 @@ class MyApp : public QWidget {
   bool isLoaded() const { return m_isLoaded; }
   long long tvState() const { return m_tvState; }
   Navigator *navigator() const { return m_navigator; }
+  // A playlist file handed over by a later start of the app: opened as one given at start is, on a
+  // fresh playlists page that switches to it; what was on screen goes.
+  void openPlaylistFileLater(const QString &file);
 
  Q_SIGNALS:
   void loaded();

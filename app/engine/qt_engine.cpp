@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -105,6 +106,9 @@ struct KestrelEngine {
     window = std::make_unique<QWidget>();
     const kestrel::StartResult result = kestrel::startApp(*window);
     if (result == kestrel::StartResult::MissingDependencies) return false;
+    // The Kestrel already running on this profile has come to the front; this process is done,
+    // and its host has no way to be told other than the process ending well.
+    if (result == kestrel::StartResult::HandedOver) std::exit(EXIT_SUCCESS);
     started = true;
     hasView = result == kestrel::StartResult::Started;
     nextFrame = std::make_unique<kestrel::engine::NextFrame>(*window);

@@ -40,6 +40,14 @@ void QtWindowManager::showWithStartOptions() {
   w->activateWindow();
 }
 
+void QtWindowManager::bringToFront() {
+  if (!m_window) return;
+  m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+  m_window->show();
+  m_window->raise();
+  m_window->activateWindow();
+}
+
 bool QtWindowManager::isFullScreen() { return m_window && m_window->isFullScreen(); }
 
 void QtWindowManager::setFullScreen(bool on) {

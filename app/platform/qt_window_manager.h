@@ -14,9 +14,10 @@ class QtWindowManager final : public WindowManager {
  public:
   explicit QtWindowManager(QWidget *window);
 
-  // Also a transparent background and the title "Kestrel".
+  // Also the title "Kestrel".
   void showWithStartOptions() override;
 
+  void bringToFront() override;
   bool isFullScreen() override;
   void setFullScreen(bool on) override;
   void setTitleBarHidden() override;

@@ -38,6 +38,16 @@ void Win32WindowManager::showWithStartOptions() {
   m_root->setFocus();
 }
 
+void Win32WindowManager::bringToFront() {
+  win32::WindowStates *window = states();
+  if (!window) return;
+  if (IsIconic(window->window())) ShowWindow(window->window(), SW_RESTORE);
+  // Windows lets a process take the foreground while it handles the user's input, as the start
+  // that asked for this one did just now.
+  SetForegroundWindow(window->window());
+  m_root->activateWindow();
+}
+
 bool Win32WindowManager::isFullScreen() { return states() && m_states->isFullScreen(); }
 
 void Win32WindowManager::setFullScreen(bool on) {

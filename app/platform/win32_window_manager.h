@@ -23,6 +23,7 @@ class Win32WindowManager final : public WindowManager {
   // On the host's window.
   void showWithStartOptions() override;
 
+  void bringToFront() override;
   bool isFullScreen() override;
   void setFullScreen(bool on) override;
   void setTitleBarHidden() override;

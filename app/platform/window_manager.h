@@ -27,6 +27,8 @@ class WindowManager : public QObject {
   // The options the app starts with (no system title bar, the start size and never smaller,
   // centred on the screen under the pointer, not on top), then shown and focused.
   virtual void showWithStartOptions() = 0;
+  // Shows the window in front of the others and gives it the keyboard, restoring it if minimised.
+  virtual void bringToFront() = 0;
   virtual bool isFullScreen() = 0;
   virtual void setFullScreen(bool on) = 0;
   // The system title bar stays hidden; the app draws its own window buttons.

@@ -71,6 +71,8 @@ int main(int argc, char **argv) {
   switch (kestrel::startApp(window, {command.playlistFile})) {
     case kestrel::StartResult::Started:
       break;
+    case kestrel::StartResult::HandedOver:
+      return 0;
     case kestrel::StartResult::MissingDependencies:
       return 1;
     case kestrel::StartResult::NoView:

@@ -53,6 +53,7 @@ class RecordingWindowManager : public WindowManager {
   bool maximized = false;
 
   void showWithStartOptions() override { record("showWithStartOptions"); }
+  void bringToFront() override { record("bringToFront"); }
   bool isFullScreen() override { return record("isFullScreen"), fullScreen; }
   void setFullScreen(bool on) override {
     record(on ? "setFullScreen(true)" : "setFullScreen(false)");
