@@ -6,22 +6,8 @@
 set -euo pipefail
 kestrel=$(readlink -f "$1")
 tool=$(readlink -f "$2")
-for need in xvfb-run xdotool xmodmap openbox ffmpeg python3 curl; do
-  command -v "$need" >/dev/null || { echo "SKIP: $need is not installed"; exit 77; }
-done
-if [ -z "${JOURNEY_IN_XVFB:-}" ]; then
-  xvfb-run -a -s "-screen 0 1600x1000x24" true 2>/dev/null || { echo "SKIP: Xvfb cannot start here"; exit 77; }
-  JOURNEY_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$@"
-fi
+screen=1600x1000 needs="xdotool xmodmap openbox ffmpeg python3 curl" source "$(dirname "$0")/virtual_screen.sh" "$@"
 
-work=$(mktemp -d)
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  kill $(jobs -p) 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() {
   echo "FAIL: $*"; echo "--- server log"; tail -n 20 "$work/server.log" || true
   [ -n "${JOURNEY_SHOTS:-}" ] && import -window root "$JOURNEY_SHOTS/failure.png"

@@ -7,23 +7,12 @@
 set -euo pipefail
 kestrel=$(readlink -f "$1")
 tool=$(readlink -f "$2")
-for need in xvfb-run xdotool xmodmap xprop openbox ffmpeg python3 curl convert; do
-  command -v "$need" > /dev/null || { echo "SKIP: $need is not installed"; exit 77; }
-done
-if [ -z "${KEYBOARD_IN_XVFB:-}" ]; then
-  xvfb-run -a -s "-screen 0 1600x1000x24" true 2> /dev/null || { echo "SKIP: Xvfb cannot start here"; exit 77; }
-  KEYBOARD_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$@"
-fi
+screen=1600x1000 needs="xdotool xmodmap xprop openbox ffmpeg python3 curl convert" \
+  source "$(dirname "$0")/virtual_screen.sh" "$@"
 
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2> /dev/null || true; rm -rf "$work"' EXIT
 log="$work/app.log"
 fail() { echo "FAIL: $*"; echo "--- focus trace"; grep focus "$log" | tail -n 15 || true; exit 1; }
 step() { echo "== $*"; }
-until_ok() {  # until_ok SECONDS COMMAND...
-  local end=$((SECONDS + $1)); shift
-  until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.2; done
-}
 focused() { grep 'kestrel.focus: focus ' "$log" | tail -n 1 | awk '{print $3}'; }
 focus_is() { until_ok 5 bash -c "[ \"\$(grep 'kestrel.focus: focus ' '$log' | tail -n 1 | awk '{print \$3}')\" = '$1' ]" ||
   fail "focus is on $(focused), not $1 ($2)"; }

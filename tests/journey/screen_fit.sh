@@ -5,27 +5,9 @@
 # Usage: screen_fit.sh KESTREL     Exit 77 (skipped) when no virtual display can start.
 set -euo pipefail
 kestrel=$(readlink -f "$1")
-for need in xvfb-run xdotool xwininfo openbox ffmpeg python3 curl; do
-  command -v "$need" > /dev/null || { echo "SKIP: $need is not installed"; exit 77; }
-done
-if [ -z "${FIT_IN_XVFB:-}" ]; then
-  xvfb-run -a -s "-screen 0 1920x1080x24" true 2> /dev/null || { echo "SKIP: Xvfb cannot start here"; exit 77; }
-  FIT_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
-fi
+screen=1920x1080 needs="xdotool xwininfo openbox ffmpeg python3 curl" source "$(dirname "$0")/virtual_screen.sh" "$@"
 
-work=$(mktemp -d)
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2> /dev/null || true
-  kill $(jobs -p) 2> /dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-until_ok() {  # until_ok SECONDS COMMAND...
-  local end=$((SECONDS + $1)); shift
-  until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.2; done
-}
 geometry() {  # the app's window as WIDTHxHEIGHT+X+Y, in the screen's pixels
   xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
                            /Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h "+" x "+" y}'
@@ -49,8 +31,10 @@ while read -r scale expected; do
   HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" QT_SCALE_FACTOR="$scale" \
     "$kestrel" "$work/one.m3u" > "$work/app-$scale.log" 2>&1 &
   app_pid=$!
-  until_ok 20 bash -c "xdotool search --onlyvisible --pid $app_pid > /dev/null" || fail "no window at scale $scale"
-  wid=$(xdotool search --onlyvisible --pid "$app_pid" | tail -n 1)
+  # The top level, by its title: the video is a native window of the same process inside it.
+  until_ok 20 bash -c "xdotool search --onlyvisible --pid $app_pid --name '^Kestrel\$' > /dev/null" ||
+    fail "no window at scale $scale"
+  wid=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Kestrel$' | head -n 1)
   sleep 1.5
   opened=$(geometry "$wid")
   [ "${opened%%+*}" = "$expected" ] || fail "scale $scale: opened at $opened, not $expected"
