@@ -329,6 +329,7 @@ void MediaPlayer::handleEvent(const mpv_event &event) {
       onCommandReply(event.reply_userdata, event.error, nullptr);
       return;
     case MPV_EVENT_START_FILE: {
+      qCDebug(lcMedia, "file started");
       const int64_t entry = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
       // mpv answers loadfile before the entry starts, so an entry newer than every answer is the
       // one in flight.
@@ -339,8 +340,13 @@ void MediaPlayer::handleEvent(const mpv_event &event) {
       if (alive) setPlaying(true);
       return;
     }
+    case MPV_EVENT_FILE_LOADED:
+      qCDebug(lcMedia, "file loaded");
+      return;
     case MPV_EVENT_PLAYBACK_RESTART:
-      if (latestEntryStarted()) Q_EMIT playbackRestarted();
+      if (!latestEntryStarted()) return;
+      qCDebug(lcMedia, "playback restarted");
+      Q_EMIT playbackRestarted();
       return;
     case MPV_EVENT_PROPERTY_CHANGE: {
       const auto *property = static_cast<const mpv_event_property *>(event.data);

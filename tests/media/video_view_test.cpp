@@ -32,6 +32,10 @@ bool isBlack(QRgb pixel) { return qRed(pixel) < 16 && qGreen(pixel) < 16 && qBlu
 bool isBlue(QRgb pixel) { return qBlue(pixel) > 180 && qRed(pixel) < 60 && qGreen(pixel) < 60; }
 bool isYellow(QRgb pixel) { return qRed(pixel) > 180 && qGreen(pixel) > 180 && qBlue(pixel) < 80; }
 bool isRed(QRgb pixel) { return qRed(pixel) > 180 && qGreen(pixel) < 60 && qBlue(pixel) < 60; }
+// Half-transparent white over red.
+bool isPink(QRgb pixel) {
+  return qRed(pixel) > 200 && qGreen(pixel) > 100 && qGreen(pixel) < 160 && qBlue(pixel) > 100 && qBlue(pixel) < 160;
+}
 // Half-transparent white over blue.
 bool isPaleBlue(QRgb pixel) {
   return qRed(pixel) > 100 && qRed(pixel) < 160 && qGreen(pixel) > 100 && qGreen(pixel) < 160 && qBlue(pixel) > 200;
@@ -290,15 +294,15 @@ TEST_F(VideoViewTest, APageOverThePlayerMayAnimateWithoutMemoryGrowing) {
   QPalette palette = over.palette();
   palette.setColor(QPalette::Window, QColor(255, 255, 255, 128));
   over.setPalette(palette);
-  over.setGeometry(40, 120, 120, 60);  // on the blue half of the picture, which spans 88 to 312
+  over.setGeometry(40, 120, 120, 60);  // on the picture, which spans 88 to 312
   auto *coveringPage = new QWidget;
   pages->addWidget(coveringPage);
   auto *spinner = new Animated(coveringPage);
   spinner->setGeometry(0, 0, 400, 400);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  open("/blue.ts");
-  ASSERT_TRUE(waitForPicture(isPaleBlue, 25, 37)) << "the widget over the video";
+  open("/red.ts");
+  ASSERT_TRUE(waitForPicture(isPink, 25, 37)) << "the widget over the video";
 
   pages->setCurrentWidget(coveringPage);
   over.move(240, 120);  // while covered
@@ -311,8 +315,8 @@ TEST_F(VideoViewTest, APageOverThePlayerMayAnimateWithoutMemoryGrowing) {
   EXPECT_TRUE(player->propertyText("time-pos").toDouble() > 30) << "playback went on";
 
   pages->setCurrentWidget(playerPage);
-  EXPECT_TRUE(waitForPicture(isPaleBlue, 75, 37)) << "the widget where it was moved while covered";
-  EXPECT_TRUE(isBlue(picture.pixel(picture.width() * 25 / 100, picture.height() * 37 / 100)))
+  EXPECT_TRUE(waitForPicture(isPink, 75, 37)) << "the widget where it was moved while covered";
+  EXPECT_TRUE(isRed(picture.pixel(picture.width() * 25 / 100, picture.height() * 37 / 100)))
       << "and no longer where it was";
   player->dispose();
   view.reset();
