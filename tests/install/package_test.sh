@@ -3,12 +3,13 @@
 # prefix, then the package built with CPack, checked, unpacked into a scratch root and run from
 # there with the library path unset (so the RPATH is what finds the app library); the installed
 # kestrel is started under a virtual display with a playlist file and must show its window, add the
-# playlist and read Qt's texts from the package. Nothing is installed on the machine.
+# playlist and read Qt's texts from the package. Debian's own checker, lintian, must find nothing to
+# report. Nothing is installed on the machine.
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
 build=$(readlink -f "$1")
 here=$(dirname "$(readlink -f "$0")")
-for need in cpack dpkg-deb dpkg-shlibdeps file readelf xvfb-run xdotool python3; do
+for need in cpack dpkg-deb dpkg-shlibdeps file readelf lintian xvfb-run xdotool python3; do
   command -v "$need" >/dev/null || { bash "$here/../../scripts/install-deps.sh"; break; }
 done
 if [ -z "${PACKAGE_TEST_IN_XVFB:-}" ]; then
@@ -49,6 +50,11 @@ for package in libmpv2 libc6 libstdc++6 libssl3 libuuid1 libqt6core6 libqt6gui6 
   echo "$depends" | tr ',' '\n' | awk '{print $1}' | grep -qxF "$package" || fail "Depends lacks $package"
 done
 echo "size: $(du -k "$deb" | cut -f1) KiB"
+
+step "lintian: no error and no warning"
+# A tag that had to stay would be overridden in the package itself, with the reason beside it;
+# lintian then no longer counts it.
+lintian --fail-on error,warning "$deb" || fail "lintian reports errors or warnings (above)"
 
 step "the files it installs, and nothing else"
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort >"$work/packaged"
