@@ -63,6 +63,8 @@ usr/bin/kestrel
 usr/bin/kestrel-playlist
 usr/lib/kestrel/libapp.so
 usr/share/applications/com.tarnwick.kestrel.desktop
+usr/share/doc/kestrel/changelog.gz
+usr/share/doc/kestrel/copyright
 usr/share/icons/hicolor/128x128/apps/com.tarnwick.kestrel.png
 usr/share/icons/hicolor/16x16/apps/com.tarnwick.kestrel.png
 usr/share/icons/hicolor/22x22/apps/com.tarnwick.kestrel.png
@@ -73,6 +75,8 @@ usr/share/icons/hicolor/48x48/apps/com.tarnwick.kestrel.png
 usr/share/icons/hicolor/64x64/apps/com.tarnwick.kestrel.png
 usr/share/icons/hicolor/scalable/apps/com.tarnwick.kestrel.svg
 usr/share/kestrel/translations/qtbase_zh_CN.qm
+usr/share/man/man1/kestrel-playlist.1.gz
+usr/share/man/man1/kestrel.1.gz
 usr/share/metainfo/com.tarnwick.kestrel.metainfo.xml
 LIST
 diff "$work/expected" "$work/packaged" || fail "the package's files differ (< expected, > packaged)"
@@ -90,6 +94,14 @@ PY
 done
 grep -qx "Icon=com.tarnwick.kestrel" "$root/usr/share/applications/com.tarnwick.kestrel.desktop" || fail "Icon="
 grep -qx "Exec=kestrel %f" "$root/usr/share/applications/com.tarnwick.kestrel.desktop" || fail "Exec="
+# Each manual page is made from its program's --help: it names this version and every option.
+for program in kestrel kestrel-playlist; do
+  manual=$(zcat "$root/usr/share/man/man1/$program.1.gz" | sed 's/\\-/-/g')
+  grep -qF "\"$program $version\"" <<< "$manual" || fail "$program's manual page is not of version $version"
+  for option in $("$root/usr/bin/$program" --help | grep -oE -- '--[a-z]+' | sort -u); do
+    grep -qF -- "$option" <<< "$manual" || fail "$program's manual page lacks $option"
+  done
+done
 
 step "run from the scratch root: the RPATH finds the app library there"
 runpath=$(readelf -d "$root/usr/bin/kestrel" | sed -n 's/.*R\(UN\)\{0,1\}PATH.*\[\(.*\)\]/\2/p')
