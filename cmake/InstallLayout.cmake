@@ -6,6 +6,8 @@ include(GNUInstallDirs)
 set(KESTREL_INSTALL_PRIVATE_LIBDIR "${CMAKE_INSTALL_LIBDIR}/kestrel")
 set(KESTREL_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/kestrel")
 set(KESTREL_INSTALL_TRANSLATIONSDIR "${KESTREL_INSTALL_DATADIR}/translations")
+# Named after the Debian package, where Debian looks for its copyright file and changelog.
+set(KESTREL_INSTALL_DOCDIR "${CMAKE_INSTALL_DATADIR}/doc/kestrel")
 
 # Paths from the installed executables' folder; both sides share the prefix, so these hold for any.
 file(RELATIVE_PATH _kestrel_bin_to_lib "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${KESTREL_INSTALL_PRIVATE_LIBDIR}")

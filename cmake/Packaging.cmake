@@ -3,11 +3,13 @@
 set(CPACK_PACKAGE_NAME kestrel)
 set(CPACK_PACKAGE_VERSION "${KESTREL_VERSION}")
 set(CPACK_PACKAGE_VENDOR Tarnwick)
-set(CPACK_PACKAGE_CONTACT "Tarnwick" CACHE STRING "Maintainer of the Debian package")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "IPTV player: live TV from your own playlists")
+set(CPACK_PACKAGE_CONTACT "${KESTREL_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${KESTREL_SUMMARY}")
+# Lines of 80 characters at most, as Debian's tools show them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Kestrel plays live TV from M3U playlists and plain channel lists, from a web address or a file,
-full-window with libmpv, driven by keyboard, mouse or remote control.")
+    "Kestrel plays live TV from M3U playlists and plain channel lists, from a web
+address or a file, full-window with libmpv, driven by keyboard, mouse or remote
+control.")
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
@@ -33,7 +35,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KESTREL_PRODUCT_URL}")
 # The libraries the programs link against, as dpkg-shlibdeps finds them; the app library is ours.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# dpkg-shlibdeps is run by our own script rather than CPack's: CPack's run also puts ldconfig into
+# the maintainer scripts for any shared object under /usr/lib, which the app library does not need
+# (it is found through the RPATH, not the linker's cache) and Debian's checker warns of.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/DebianShlibDeps.cmake")
 # libmpv is opened at run time (app/media/mpv_library.cpp), so no link records it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmpv2")
 

@@ -9,7 +9,7 @@ if(CMAKE_MATCH_5)
 else()
   set(KESTREL_VERSION_BUILD 0)
 endif()
-set(KESTREL_LEGAL_NOTICE "Copyright (C) 2026 ${KESTREL_COMPANY_NAME}. All rights reserved.")
+set(KESTREL_LEGAL_NOTICE "Copyright (C) ${KESTREL_RELEASE_YEAR} ${KESTREL_COMPANY_NAME}. All rights reserved.")
 
 # Gives `target` the version information, naming `file_name` as the shipped file name.
 function(kestrel_add_version_resource target file_name)

@@ -3,12 +3,13 @@
 # prefix, then the package built with CPack, checked, unpacked into a scratch root and run from
 # there with the library path unset (so the RPATH is what finds the app library); the installed
 # kestrel is started under a virtual display with a playlist file and must show its window, add the
-# playlist and read Qt's texts from the package. Nothing is installed on the machine.
+# playlist and read Qt's texts from the package. Debian's own checker, lintian, must find nothing to
+# report. Nothing is installed on the machine.
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
 build=$(readlink -f "$1")
 here=$(dirname "$(readlink -f "$0")")
-for need in cpack dpkg-deb dpkg-shlibdeps file readelf xvfb-run xdotool python3; do
+for need in cpack dpkg-deb dpkg-shlibdeps file readelf lintian xvfb-run xdotool python3; do
   command -v "$need" >/dev/null || { bash "$here/../../scripts/install-deps.sh"; break; }
 done
 if [ -z "${PACKAGE_TEST_IN_XVFB:-}" ]; then
@@ -50,6 +51,11 @@ for package in libmpv2 libc6 libstdc++6 libssl3 libuuid1 libqt6core6 libqt6gui6 
 done
 echo "size: $(du -k "$deb" | cut -f1) KiB"
 
+step "lintian: no error and no warning"
+# A tag that had to stay would be overridden in the package itself, with the reason beside it;
+# lintian then no longer counts it.
+lintian --fail-on error,warning "$deb" || fail "lintian reports errors or warnings (above)"
+
 step "the files it installs, and nothing else"
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort >"$work/packaged"
 sort >"$work/expected" <<LIST
@@ -57,6 +63,8 @@ usr/bin/kestrel
 usr/bin/kestrel-playlist
 usr/lib/kestrel/libapp.so
 usr/share/applications/com.tarnwick.kestrel.desktop
+usr/share/doc/kestrel/changelog.gz
+usr/share/doc/kestrel/copyright
 usr/share/icons/hicolor/128x128/apps/com.tarnwick.kestrel.png
 usr/share/icons/hicolor/16x16/apps/com.tarnwick.kestrel.png
 usr/share/icons/hicolor/22x22/apps/com.tarnwick.kestrel.png
@@ -67,6 +75,8 @@ usr/share/icons/hicolor/48x48/apps/com.tarnwick.kestrel.png
 usr/share/icons/hicolor/64x64/apps/com.tarnwick.kestrel.png
 usr/share/icons/hicolor/scalable/apps/com.tarnwick.kestrel.svg
 usr/share/kestrel/translations/qtbase_zh_CN.qm
+usr/share/man/man1/kestrel-playlist.1.gz
+usr/share/man/man1/kestrel.1.gz
 usr/share/metainfo/com.tarnwick.kestrel.metainfo.xml
 LIST
 diff "$work/expected" "$work/packaged" || fail "the package's files differ (< expected, > packaged)"
@@ -84,6 +94,14 @@ PY
 done
 grep -qx "Icon=com.tarnwick.kestrel" "$root/usr/share/applications/com.tarnwick.kestrel.desktop" || fail "Icon="
 grep -qx "Exec=kestrel %f" "$root/usr/share/applications/com.tarnwick.kestrel.desktop" || fail "Exec="
+# Each manual page is made from its program's --help: it names this version and every option.
+for program in kestrel kestrel-playlist; do
+  manual=$(zcat "$root/usr/share/man/man1/$program.1.gz" | sed 's/\\-/-/g')
+  grep -qF "\"$program $version\"" <<< "$manual" || fail "$program's manual page is not of version $version"
+  for option in $("$root/usr/bin/$program" --help | grep -oE -- '--[a-z]+' | sort -u); do
+    grep -qF -- "$option" <<< "$manual" || fail "$program's manual page lacks $option"
+  done
+done
 
 step "run from the scratch root: the RPATH finds the app library there"
 runpath=$(readelf -d "$root/usr/bin/kestrel" | sed -n 's/.*R\(UN\)\{0,1\}PATH.*\[\(.*\)\]/\2/p')
