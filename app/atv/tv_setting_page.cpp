@@ -140,6 +140,9 @@ void TvSettingPage::saveMyChannelLists() { channel_store::writeMyChannelLists(*m
 
 void TvSettingPage::rebuild() {
   QWidget *focused = focusWidget();
+  // Only a focus on what is rebuilt here moves; the title bar's buttons keep theirs (maximise
+  // pressed by keys rebuilds the rows).
+  const bool focusInRows = focused && m_list->isAncestorOf(focused);
   const QVariant rowProperty = focused ? focused->property("row") : QVariant();
   const int focusedRow = rowProperty.isValid() ? rowProperty.toInt() : -1;
   while (QLayoutItem *item = m_rows->takeAt(0)) {
@@ -165,7 +168,7 @@ void TvSettingPage::rebuild() {
   QWidget *restore = m_addButton;
   if (focusedRow >= 0 && !rows.empty()) restore = rows[std::min(static_cast<size_t>(focusedRow), rows.size() - 1)];
   setFocusProxy(restore);
-  if (hasFocus() || !focused || isAncestorOf(focused)) restore->setFocus();
+  if (hasFocus() || !focused || focusInRows) restore->setFocus();
 }
 
 QWidget *TvSettingPage::buildAdd() {

@@ -14,6 +14,7 @@
 #include "atv/channel_list_add_page.h"
 #include "atv/channel_list_edit_page.h"
 #include "atv/tv_setting_page.h"
+#include "common/design_scaler.h"
 #include "common/loading_indicator.h"
 #include "common/navigator.h"
 #include "common/qt_text.h"
@@ -276,6 +277,17 @@ TEST_F(PlaylistsPageTest, ArrowsMoveBetweenTheAddButtonAndTheRows) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
   EXPECT_EQ(QApplication::focusWidget(), add);
+
+  // A new window size rebuilds the rows: a row keeps the focus, and so does the title bar's
+  // maximise button that asked for the new size.
+  for (const char *name : {"playlistRow1", "maximizeButton"}) {
+    page->findChild<QWidget *>(QString::fromLatin1(name))->setFocus();
+    DesignScaler::current().setWindowSize(1600, 955);
+    DesignScaler::current().setWindowSize(1280, 764);
+    QCoreApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+  }
 }
 
 TEST_F(PlaylistsPageTest, SelectShortSwitchesLongOpensTheDialogEnterSwitches) {
