@@ -35,9 +35,7 @@ void QtWindowManager::showWithStartOptions() {
   }
   setFlag(Qt::WindowStaysOnTopHint, false);
   w->setWindowTitle(QStringLiteral("Kestrel"));
-  w->show();
-  w->raise();
-  w->activateWindow();
+  bringToFront();
 }
 
 void QtWindowManager::bringToFront() {
