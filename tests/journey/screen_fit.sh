@@ -12,6 +12,7 @@ geometry() {  # the app's window as WIDTHxHEIGHT+X+Y, in the screen's pixels
   xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
                            /Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h "+" x "+" y}'
 }
+size_is() { [ "$(geometry "$1" | cut -d+ -f1)" = "$2" ]; }  # size_is WINDOW WIDTHxHEIGHT
 
 mkdir -p "$work/www"
 ffmpeg -loglevel error -f lavfi -i "testsrc2=size=320x180:rate=25" -t 60 -c:v mpeg2video -q:v 6 -f mpegts \
@@ -45,11 +46,11 @@ while read -r scale expected; do
   # The fullscreen button is the second from the right of the title bar: at (1222, 22) of a window
   # of 1280x764 at scale 1, and where the layout scales that to.
   xdotool mousemove --window "$wid" $((w * 1222 / 1280)) $((h * 22 / 764)) click 1
-  until_ok 5 bash -c "[ \"\$(xwininfo -id $wid | awk '/Width:/ {w=\$2} /Height:/ {h=\$2} END {print w \"x\" h}')\" = 1920x1080 ]" ||
+  until_ok 5 size_is "$wid" 1920x1080 ||
     fail "scale $scale: fullscreen is $(geometry "$wid"), not the screen"
   [ "$(geometry "$wid")" = "1920x1080+0+0" ] || fail "scale $scale: fullscreen is $(geometry "$wid")"
   xdotool key Escape
-  until_ok 5 bash -c "[ \"\$(xwininfo -id $wid | awk '/Width:/ {w=\$2} /Height:/ {h=\$2} END {print w \"x\" h}')\" = $expected ]" ||
+  until_ok 5 size_is "$wid" "$expected" ||
     fail "scale $scale: Escape gave $(geometry "$wid"), not $expected"
   kill "$app_pid"
   wait "$app_pid" 2> /dev/null || true
