@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -39,6 +40,14 @@ bool replaceFile(const std::filesystem::path &from, const std::filesystem::path 
 // link planted under that name, and never the file of another writer, each writer having its own.
 // Null when it cannot be made; `created` then holds nothing.
 std::FILE *createFileBeside(const std::filesystem::path &file, std::filesystem::path &created);
+
+// Writes `bytes` over the part of the existing regular file `file` that starts at `offset`, in one
+// write, and pushes it to the disk. Refused (false, nothing written) when the file is missing, is
+// not a regular file or a link, or is not `expectedSize` bytes long: then it is not the file the
+// caller wrote last. A write of a few bytes inside the file's first page is never seen half done
+// after the process is killed.
+bool overwriteInPlace(const std::filesystem::path &file, uint64_t offset, std::string_view bytes,
+                      uint64_t expectedSize);
 
 // What reading a file with readRegularFile gave.
 enum class ReadResult { Read, NotRegularFile, TooLarge, Failed };

@@ -47,6 +47,19 @@ std::FILE *createFileBeside(const std::filesystem::path &file, std::filesystem::
   return nullptr;
 }
 
+bool overwriteInPlace(const std::filesystem::path &file, uint64_t offset, std::string_view bytes,
+                      uint64_t expectedSize) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status {};
+  const bool same = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                    static_cast<uint64_t>(status.st_size) == expectedSize && offset + bytes.size() <= expectedSize;
+  const bool written = same && ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)) ==
+                                   static_cast<ssize_t>(bytes.size());
+  const bool synced = written && ::fdatasync(fd) == 0;
+  return ::close(fd) == 0 && synced;
+}
+
 ReadResult readRegularFile(const std::filesystem::path &path, size_t maxBytes, std::string &bytes) {
   bytes.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

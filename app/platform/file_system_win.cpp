@@ -53,6 +53,30 @@ bool replaceFile(const std::filesystem::path &from, const std::filesystem::path 
   return false;
 }
 
+bool overwriteInPlace(const std::filesystem::path &file, uint64_t offset, std::string_view bytes,
+                      uint64_t expectedSize) {
+  // Readers may go on reading; nobody else may write meanwhile. A reparse point (a link) is opened
+  // as itself, and then refused as not a regular file.
+  HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  LARGE_INTEGER size{};
+  bool ok = GetFileInformationByHandle(handle, &info) &&
+            (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+            GetFileSizeEx(handle, &size) && static_cast<uint64_t>(size.QuadPart) == expectedSize &&
+            offset + bytes.size() <= expectedSize && bytes.size() <= MAXDWORD;
+  if (ok) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD written = 0;
+    ok = WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, &at) && written == bytes.size() &&
+         FlushFileBuffers(handle);
+  }
+  return CloseHandle(handle) && ok;
+}
+
 std::FILE *createFileBeside(const std::filesystem::path &file, std::filesystem::path &created) {
   std::random_device random;
   for (int attempt = 0; attempt < 16; ++attempt) {

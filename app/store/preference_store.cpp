@@ -1,10 +1,13 @@
 #include "store/preference_store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <utility>
+#include <variant>
 
 #include "platform/file_system.h"
 #include "store/store_file.h"
@@ -31,6 +34,43 @@ bool readWhole(const std::filesystem::path &file, std::string &out) {
 // that another program holds open: growing, so a file held for good costs next to nothing.
 constexpr std::chrono::milliseconds kFirstRetry{1000};
 constexpr std::chrono::milliseconds kLastRetry{60000};
+
+// Every integer is written this wide, so that any other value fits in its place.
+constexpr size_t kIntegerWidth = 20;  // "-9223372036854775808"
+// The integers are overwritten in place only while they end inside the file's first page: a write
+// inside one page is never seen half done after a kill.
+constexpr size_t kInPlaceLimit = 4096;
+
+template <typename Entries>
+void appendIntegers(std::string &text, std::string_view prefix, const Entries &entries) {
+  bool first = true;
+  for (const auto &[key, value] : entries) {
+    const auto *number = std::get_if<long long>(&value);
+    if (!number) continue;
+    if (!first) text.push_back(',');
+    first = false;
+    std::string name(prefix);
+    name += key;
+    json::appendString(text, name);
+    text.push_back(':');
+    const std::string digits = std::to_string(*number);
+    text += digits;
+    text.append(kIntegerWidth - std::min(kIntegerWidth, digits.size()), ' ');
+  }
+}
+
+// True when `after` has the same keys as `before`, each with a value of the same kind, and the
+// same texts: only integers may differ.
+template <typename Entries>
+bool onlyIntegersDiffer(const Entries &before, const Entries &after) {
+  if (before.size() != after.size()) return false;
+  for (auto b = before.begin(), a = after.begin(); b != before.end(); ++b, ++a) {
+    if (b->first != a->first || b->second.index() != a->second.index()) return false;
+    if (std::holds_alternative<long long>(b->second)) continue;
+    if (std::get<1>(b->second) != std::get<1>(a->second)) return false;  // texts are shared, never changed
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -212,17 +252,36 @@ PreferenceStore::WriteResult PreferenceStore::replaceWithWaiting() {
   std::error_code ec;
   if (!file_system::replaceFile(m_waiting, m_file, ec)) return WriteResult::NotReplaced;
   m_waiting.clear();
+  m_onDisk = std::move(m_waitingHolds);
+  m_waitingHolds = {};
   return WriteResult::Written;
 }
 
+bool PreferenceStore::overwriteIntegers(const Snapshot &snapshot) {
+  if (!m_waiting.empty() || !m_onDisk.entries || m_onDisk.foreign != snapshot.foreign ||
+      !onlyIntegersDiffer(*m_onDisk.entries, *snapshot.entries))
+    return false;
+  std::string integers;
+  appendIntegers(integers, kPrefix, *snapshot.entries);
+  const OnDisk before = std::exchange(m_onDisk, {});  // unknown until the write is through
+  // They start right after the object's opening brace.
+  if (1 + integers.size() > kInPlaceLimit || !file_system::overwriteInPlace(m_file, 1, integers, before.size))
+    return false;
+  m_onDisk = {snapshot.entries, snapshot.foreign, before.size};
+  return true;
+}
+
 PreferenceStore::WriteResult PreferenceStore::writeFile(const Snapshot &snapshot) {
+  if (overwriteIntegers(snapshot)) return WriteResult::Written;
+  m_onDisk = {};
   std::string text;
   size_t size = 2;
   for (const auto &[key, value] : *snapshot.entries)
     if (const auto *t = std::get_if<Text>(&value)) size += (*t)->size() + key.size() + 16;
   text.reserve(size + 64 * snapshot.entries->size());
   text.push_back('{');
-  bool first = true;
+  appendIntegers(text, kPrefix, *snapshot.entries);
+  bool first = text.size() == 1;
   auto separate = [&] {
     if (!first) text.push_back(',');
     first = false;
@@ -234,15 +293,14 @@ PreferenceStore::WriteResult PreferenceStore::writeFile(const Snapshot &snapshot
     text += value;
   }
   for (const auto &[key, value] : *snapshot.entries) {
+    const auto *t = std::get_if<Text>(&value);
+    if (!t) continue;
     separate();
     std::string name(kPrefix);
     name += key;
     json::appendString(text, name);
     text.push_back(':');
-    if (const auto *t = std::get_if<Text>(&value))
-      json::appendString(text, **t);
-    else
-      text += std::to_string(std::get<long long>(value));
+    json::appendString(text, **t);
   }
   text.push_back('}');
 
@@ -262,6 +320,7 @@ PreferenceStore::WriteResult PreferenceStore::writeFile(const Snapshot &snapshot
     m_waiting.clear();
     return WriteResult::NotWritten;
   }
+  m_waitingHolds = {snapshot.entries, snapshot.foreign, text.size()};
   return replaceWithWaiting();
 }
 

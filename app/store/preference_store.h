@@ -21,6 +21,11 @@ namespace kestrel {
 // replaces the previous one atomically. A snapshot still waiting to be written is superseded by
 // a later one, which holds every earlier write too.
 //
+// The integers come first in the file, each padded with spaces to the widest integer, so that a
+// write that only changes integers (a channel change saving the playing position) overwrites
+// those few bytes in place, in one write inside the file's first page, instead of rewriting the
+// megabytes of playlists that follow: its cost does not grow with them.
+//
 // Used from one thread only (the UI thread); the writer thread sees immutable snapshots.
 class PreferenceStore {
  public:
@@ -69,6 +74,14 @@ class PreferenceStore {
     uint64_t generation;
   };
 
+  // What the file holds when the writer last put it in place: the entries, the foreign members
+  // and the file's size.
+  struct OnDisk {
+    std::shared_ptr<const Entries> entries;
+    std::shared_ptr<const Foreign> foreign;
+    uint64_t size = 0;
+  };
+
   void load();
   bool moveAside(const char *reason);
   void keepInMemoryOnly(const std::string &reason);
@@ -76,6 +89,9 @@ class PreferenceStore {
   enum class WriteResult { Written, NotWritten, NotReplaced };
   void writerLoop();
   WriteResult writeFile(const Snapshot &snapshot);
+  // Overwrites the integers of the file in place when they are all that changed since it was
+  // written; false when the whole file must be written.
+  bool overwriteIntegers(const Snapshot &snapshot);
   // Puts the written snapshot that waits in m_waiting in place of the file.
   WriteResult replaceWithWaiting();
 
@@ -92,6 +108,8 @@ class PreferenceStore {
   uint64_t m_written = 0;
   // Writer thread only: the file of the newest snapshot until it is put in place.
   std::filesystem::path m_waiting;
+  OnDisk m_waitingHolds;  // what m_waiting holds
+  OnDisk m_onDisk;        // empty when unknown: the next write is whole
   bool m_stop = false;
   std::thread m_writer;
 };

@@ -34,7 +34,7 @@ TEST_F(PreferenceStoreTest, WritesAreReadBackAtOnceAndPersistAsOneObject) {
     EXPECT_EQ(store.getString("n"), std::nullopt);
     EXPECT_FALSE(store.contains("gone"));
     store.flush();
-    EXPECT_EQ(readFile(file), R"({"kestrel.k":"text \"quoted\" 中","kestrel.n":42})");
+    EXPECT_EQ(readFile(file), R"({"kestrel.n":42                  ,"kestrel.k":"text \"quoted\" 中"})");
   }
   PreferenceStore reopened(file);
   EXPECT_EQ(reopened.getString("k"), "text \"quoted\" 中");
@@ -65,7 +65,7 @@ TEST_F(PreferenceStoreTest, PersistsInCallOrder) {
     }
     store.remove("text");
   }  // closing writes whatever is still pending
-  EXPECT_EQ(readFile(file), R"({"kestrel.counter":1999})");
+  EXPECT_EQ(readFile(file), R"({"kestrel.counter":1999                })");
   EXPECT_EQ(othersBeside(file), std::vector<std::string>()) << "no written file is left behind";
 }
 
@@ -103,7 +103,7 @@ TEST_F(PreferenceStoreTest, AFileThatIsNotAnObjectIsMovedAsideNotLost) {
       if (entry.path().filename().string().starts_with("preferences.json.unreadable-")) aside.push_back(entry.path());
     ASSERT_EQ(aside.size(), 1u) << broken;
     EXPECT_EQ(readFile(aside[0]), broken);
-    EXPECT_EQ(readFile(file), R"({"kestrel.fresh":1})");
+    EXPECT_EQ(readFile(file), R"({"kestrel.fresh":1                   })");
   }
 }
 
@@ -118,7 +118,7 @@ TEST_F(PreferenceStoreTest, AFolderInPlaceOfTheFileIsMovedAside) {
     store.setInt("fresh", 1);
   }
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("is a folder"), std::string::npos);
-  EXPECT_EQ(readFile(file), R"({"kestrel.fresh":1})");
+  EXPECT_EQ(readFile(file), R"({"kestrel.fresh":1                   })");
   const std::vector<std::string> others = othersBeside(file);
   ASSERT_EQ(others.size(), 1u);
   EXPECT_TRUE(others[0].starts_with("preferences.json.unreadable-")) << others[0];
@@ -146,7 +146,88 @@ TEST_F(PreferenceStoreTest, DeeplyNestedForeignValuesAreKeptAsFound) {
     PreferenceStore store(file);
     store.setInt("n", 2);
   }
-  EXPECT_EQ(readFile(file), R"({"spaced":[ 1 ,  2 ],"kestrel.n":2,"kestrel.t":"mine"})");
+  EXPECT_EQ(readFile(file), R"({"kestrel.n":2                   ,"spaced":[ 1 ,  2 ],"kestrel.t":"mine"})");
+}
+
+// A channel change saves two integers beside megabytes of playlists: only those bytes are written,
+// into the file itself, while any other change replaces the file. A second name (a hard link) of
+// the file shows which: it sees a write in place, and keeps the old text when the file is replaced.
+TEST_F(PreferenceStoreTest, IntegerChangesOverwriteTheFileInPlaceAndOtherChangesReplaceIt) {
+  const fs::path link = file.parent_path() / "second-name.json";
+  const std::string big(1 << 20, 'p');
+  const std::string tail = R"(,"kestrel.t":")" + big + R"("})";
+  struct Case {
+    const char *name;
+    std::function<void(PreferenceStore &)> change;
+    bool inPlace;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"both integers change",
+       [](PreferenceStore &s) {
+         s.setInt("menu", 12);
+         s.setInt("channel", -9223372036854775807LL - 1);
+       },
+       true, R"({"kestrel.channel":-9223372036854775808,"kestrel.menu":12                  )" + tail},
+      {"the same values again",
+       [](PreferenceStore &s) {
+         s.setInt("menu", 1);
+         s.setInt("channel", 0);
+       },
+       true, R"({"kestrel.channel":0                   ,"kestrel.menu":1                   )" + tail},
+      {"an integer is removed", [](PreferenceStore &s) { s.remove("menu"); }, false,
+       R"({"kestrel.channel":0                   )" + tail},
+      {"an integer is added", [](PreferenceStore &s) { s.setInt("check", 7); }, false,
+       R"({"kestrel.channel":0                   ,"kestrel.check":7                   ,"kestrel.menu":1                   )" +
+           tail},
+      {"a text changes", [](PreferenceStore &s) { s.setString("t", "short"); }, false,
+       R"({"kestrel.channel":0                   ,"kestrel.menu":1                   ,"kestrel.t":"short"})"},
+      {"a text becomes an integer", [](PreferenceStore &s) { s.setInt("t", 3); }, false,
+       R"({"kestrel.channel":0                   ,"kestrel.menu":1                   ,"kestrel.t":3                   })"},
+  };
+  for (const Case &c : cases) {
+    fs::remove_all(dir);
+    PreferenceStore store(file);
+    store.setString("t", big);
+    store.setInt("menu", 1);
+    store.setInt("channel", 0);
+    store.flush();
+    fs::create_hard_link(file, link);
+    const std::string before = readFile(file);
+    c.change(store);
+    store.flush();
+    EXPECT_EQ(readFile(file), c.expected) << c.name;
+    EXPECT_EQ(readFile(link), c.inPlace ? c.expected : before) << c.name;
+    EXPECT_EQ(othersBeside(file), std::vector<std::string>{"second-name.json"}) << c.name;
+  }
+}
+
+// The integers are overwritten in place only in the file the store wrote itself.
+TEST_F(PreferenceStoreTest, AFileNotWrittenByThisStoreIsReplacedWholeOnAnIntegerChange) {
+  struct Case {
+    const char *name;
+    std::function<void()> meanwhile;  // after the store opened or wrote the file
+  };
+  const std::vector<Case> cases = {
+      {"read, never written", [] {}},
+      {"replaced by another program", [this] { writeFile(file, R"({"kestrel.n":5,"kestrel.t":"theirs"})"); }},
+      {"removed", [this] { fs::remove(file); }},
+  };
+  for (const Case &c : cases) {
+    fs::remove_all(dir);
+    writeFile(file, R"({"kestrel.t":"mine","kestrel.n":1})");
+    PreferenceStore store(file);
+    if (std::string(c.name) != "read, never written") {
+      store.setInt("n", 2);
+      store.flush();
+    }
+    c.meanwhile();
+    store.setInt("n", 3);
+    store.flush();
+    EXPECT_EQ(readFile(file), R"({"kestrel.n":3                   ,"kestrel.t":"mine"})") << c.name;
+    PreferenceStore reopened(file);
+    EXPECT_EQ(reopened.getInt("n"), 3) << c.name;
+  }
 }
 
 // Windows profile folders are named in the user's own script; the narrow code page cannot spell
