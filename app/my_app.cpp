@@ -18,7 +18,7 @@
 #include "platform/system_locale.h"
 #include "preferences/shared_preferences.h"
 #include "setting/settings_page.h"
-#include "store/pref_keys.h"
+#include "store/playback_state.h"
 #include "tool/toast.h"
 
 namespace kestrel {
@@ -60,7 +60,7 @@ void MyApp::initApp() {
   openSharedPreferences([self = QPointer<MyApp>(this)](std::shared_ptr<PreferenceStore> store) {
     if (!self) return;
     self->m_store = std::move(store);
-    self->m_tvState = self->m_store->getInt(pref_keys::key(pref_keys::kTvState)).value_or(pref_keys::kDefaultTvState);
+    self->m_playerIsHome = playback_state::playerIsHome(*self->m_store);
     self->m_isLoaded = true;
     self->build();
     // The store file could not be read: nothing of this run will be kept, and the user should know.
@@ -83,7 +83,7 @@ void MyApp::build() {
   m_navigator->setGeometry(rect());
   // With a file to open, the playlists page comes first even when the player is the home screen:
   // the player then starts on the playlist that the page switches to.
-  if (m_tvState == 1 && m_playlistFile.isEmpty()) {
+  if (m_playerIsHome && m_playlistFile.isEmpty()) {
     m_navigator->push(new TvPlayer);
   } else {
     auto *page = new TvSettingPage(QStringLiteral("home"));
@@ -101,7 +101,7 @@ void MyApp::build() {
 void MyApp::openPlaylistFileLater(const QString &file) {
   m_playlistFile = file;
   if (!m_navigator) return;  // the first build opens it
-  m_tvState = m_store->getInt(pref_keys::key(pref_keys::kTvState)).value_or(pref_keys::kDefaultTvState);
+  m_playerIsHome = playback_state::playerIsHome(*m_store);
   delete m_navigator;  // its pages, the player and their fetches with it
   m_navigator = nullptr;
   build();
@@ -110,7 +110,7 @@ void MyApp::openPlaylistFileLater(const QString &file) {
 void MyApp::openPlaylistFile(TvSettingPage *page) {
   connect(page, &TvSettingPage::playlistFileOpened, this, [this, page](bool opened) {
     // The file could not be opened: the player stays the home screen, on the playlist it had.
-    if (!opened && m_tvState == 1 && m_navigator->topPage() == page) m_navigator->replace(new TvPlayer);
+    if (!opened && m_playerIsHome && m_navigator->topPage() == page) m_navigator->replace(new TvPlayer);
   });
   page->openPlaylistFile(std::exchange(m_playlistFile, {}));
 }

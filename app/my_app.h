@@ -22,7 +22,6 @@ class MyApp : public QWidget {
   ~MyApp() override;
 
   bool isLoaded() const { return m_isLoaded; }
-  long long tvState() const { return m_tvState; }
   Navigator *navigator() const { return m_navigator; }
   // A playlist file handed over by a later start of the app: opened as one given at start is, on a
   // fresh playlists page that switches to it; what was on screen goes.
@@ -46,7 +45,7 @@ class MyApp : public QWidget {
   std::unique_ptr<DesignScaler> m_scaler;
   std::shared_ptr<PreferenceStore> m_store;
   bool m_isLoaded = false;
-  long long m_tvState = 0;
+  bool m_playerIsHome = false;  // read from the store when it opens
   bool m_globalStarted = false;
   QString m_playlistFile;  // opened once the store is read
   Navigator *m_navigator = nullptr;

@@ -8,7 +8,7 @@
 
 #include "l10n/app_localizations_en.h"
 #include "playlist/playlist_parser.h"
-#include "store/channel_store.h"
+#include "store/playback_state.h"
 #include "preferences/shared_preferences.h"
 #include "tool/utf8.h"
 
@@ -27,7 +27,7 @@ size_t storePlaylistInUse(std::string playlistText) {
   openSharedPreferences([&](std::shared_ptr<PreferenceStore> opened) { store = std::move(opened); });
   waitUntil([&] { return store != nullptr; }, 60000);
   if (!store) return 0;
-  channel_store::storeGroupsInUse(*store, parsed.json);
+  playback_state::storeGroupsInUse(*store, parsed.json);
   return parsed.channels;
 }
 

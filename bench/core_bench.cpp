@@ -10,7 +10,7 @@
 
 #include "l10n/app_localizations_en.h"
 #include "playlist/playlist_parser.h"
-#include "store/channel_store.h"
+#include "store/playback_state.h"
 #include "store/pref_keys.h"
 #include "store/preference_store.h"
 #include "tool/cipher.h"
@@ -85,7 +85,7 @@ fs::path bigStoreFile() {
     fs::remove_all(path.parent_path());
     const std::string &text = corpus("big-100k.m3u");
     PreferenceStore store(path);
-    channel_store::storeGroupsInUse(store, parsePlaylist(text, kDefaultGroup).json);
+    playback_state::storeGroupsInUse(store, parsePlaylist(text, kDefaultGroup).json);
     store.setString(pref_keys::key(pref_keys::kUrl), aesEncode("http://127.0.0.1/big-100k.m3u"));
     store.setString(pref_keys::key(pref_keys::kContent), aesEncode(text));
     store.setInt(pref_keys::key(pref_keys::kTvState), 1);
@@ -111,7 +111,7 @@ void BM_ReadGroupsInUse(benchmark::State &state) {
   size_t groups = 0;
   for (auto _ : state) {
     std::vector<ChannelList> lists;
-    channel_store::readGroupsInUse(store, lists);
+    playback_state::readGroupsInUse(store, lists);
     groups = lists.size();
   }
   state.counters["groups"] = static_cast<double>(groups);

@@ -19,7 +19,7 @@
 #include "common/navigator.h"
 #include "global.h"
 #include "preferences/shared_preferences.h"
-#include "store/channel_store.h"
+#include "store/playback_state.h"
 #include "store/pref_keys.h"
 
 using namespace kestrel;
@@ -37,7 +37,7 @@ int main(int argc, char **argv) {
     openSharedPreferences([&](std::shared_ptr<PreferenceStore> opened) { store = std::move(opened); });
     bench::waitUntil([&] { return store != nullptr; }, 60000);
     if (!store) return 1;
-    channel_store::writeMyChannelLists(*store, {MyChannelList{"Bench", std::string(argv[2]), std::string(kFromUrl)}});
+    playback_state::writeMyChannelLists(*store, {MyChannelList{"Bench", std::string(argv[2]), std::string(kFromUrl)}});
     store->flush();
     return 0;
   }

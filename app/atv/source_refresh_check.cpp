@@ -1,5 +1,6 @@
 #include "atv/source_refresh_check.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,10 +14,8 @@
 #include "l10n/app_localizations.h"
 #include "playlist/playlist_parser.h"
 #include "playlist/playlist_sources.h"
-#include "store/channel_store.h"
-#include "store/pref_keys.h"
+#include "store/playback_state.h"
 #include "store/preference_store.h"
-#include "tool/cipher.h"
 #include "tool/event_bus.h"
 
 namespace kestrel {
@@ -29,21 +28,20 @@ SourceRefreshCheck::SourceRefreshCheck(QWidget *player, std::shared_ptr<Preferen
       m_localizations(std::move(localizations)) {}
 
 void SourceRefreshCheck::checkChannelListUpdate() {
-  const std::string url = m_preferences->getString(pref_keys::key(pref_keys::kUrl)).value_or(std::string());
-  const std::string content = m_preferences->getString(pref_keys::key(pref_keys::kContent)).value_or(std::string());
-  if (url.empty() || content.empty()) return Q_EMIT finished(false);
-  const std::string saved = aesDecode(content);
-  playlist_sources::fetch(qs(aesDecode(url)), this,
-                          [self = QPointer<SourceRefreshCheck>(this), saved](std::string text) {
-                            if (!self) return;
-                            if (text.empty() || text == saved) return Q_EMIT self->finished(false);
-                            // The player's parser copy: no messages; it keeps what it found for the reload.
-                            const ParsedPlaylist parsed = parsePlaylist(text, self->m_localizations->undefinedGroup());
-                            if (parsed.empty()) return Q_EMIT self->finished(false);
-                            channel_store::storeNewChannelLists(*self->m_preferences, parsed.json);
-                            self->m_preferences->setString(pref_keys::key(pref_keys::kNewContent), aesEncode(text));
-                            self->showRefreshChannelListsDialog();
-                          });
+  std::optional<playback_state::WebSource> source = playback_state::webSource(*m_preferences);
+  if (!source) return Q_EMIT finished(false);
+  playlist_sources::fetch(
+      qs(source->address), this,
+      [self = QPointer<SourceRefreshCheck>(this), saved = std::move(source->content)](std::string text) {
+        if (!self) return;
+        if (text.empty() || text == saved) return Q_EMIT self->finished(false);
+        // The player's parser copy: no messages; it keeps what it found for the reload.
+        const ParsedPlaylist parsed = parsePlaylist(text, self->m_localizations->undefinedGroup());
+        if (parsed.empty()) return Q_EMIT self->finished(false);
+        playback_state::storeNewChannelLists(*self->m_preferences, parsed.json);
+        playback_state::keepNewContent(*self->m_preferences, text);
+        self->showRefreshChannelListsDialog();
+      });
 }
 
 void SourceRefreshCheck::showRefreshChannelListsDialog() {
@@ -68,12 +66,19 @@ void SourceRefreshCheck::showRefreshChannelListsDialog() {
   };
   QPushButton *yes = button(qs(m_localizations->yesLabel()), "yesButton", "#F44336");
   QPushButton *no = button(qs(m_localizations->noLabel()), "noButton", "#757575");
-  connect(yes, &QPushButton::clicked, this, [this, dialog] {
+  auto answeredYes = std::make_shared<bool>(false);
+  connect(yes, &QPushButton::clicked, this, [this, dialog, answeredYes] {
+    *answeredYes = true;
     if (Navigator *nav = Navigator::of(m_player)) nav->closeOverlay(dialog);
     refreshChannelLists();
   });
   connect(no, &QPushButton::clicked, this, [this, dialog] {
     if (Navigator *nav = Navigator::of(m_player)) nav->closeOverlay(dialog);
+  });
+  // No, Escape, or the app closing with the question open: the next start downloads and asks
+  // again, so the download is not kept (a big playlist would weigh on every start until then).
+  connect(dialog, &QObject::destroyed, QCoreApplication::instance(), [preferences = m_preferences, answeredYes] {
+    if (!*answeredYes) playback_state::dropNewChannelLists(*preferences);
   });
   navigator->showOverlay(dialog, {});
   yes->setFocus();
@@ -81,16 +86,7 @@ void SourceRefreshCheck::showRefreshChannelListsDialog() {
 }
 
 void SourceRefreshCheck::refreshChannelLists() {
-  const std::string groups =
-      m_preferences->getString(pref_keys::key(pref_keys::kNewChannelLists)).value_or(std::string());
-  if (groups.empty()) return;
-  const std::string content = m_preferences->getString(pref_keys::key(pref_keys::kNewContent)).value_or(std::string());
-  m_preferences->setString(pref_keys::key(pref_keys::kChannelLists), groups);
-  m_preferences->setString(pref_keys::key(pref_keys::kContent), content);
-  m_preferences->remove(pref_keys::key(pref_keys::kNewChannelLists));
-  m_preferences->remove(pref_keys::key(pref_keys::kPlayingMenuIndex));
-  m_preferences->remove(pref_keys::key(pref_keys::kPlayingChannelIndex));
-  eventBus().publish(ChannelListsChangedEvent{});
+  if (playback_state::acceptNewChannelLists(*m_preferences)) eventBus().publish(ChannelListsChangedEvent{});
 }
 
 }  // namespace kestrel

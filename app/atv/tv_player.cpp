@@ -23,7 +23,7 @@
 #include "preferences/shared_preferences.h"
 #include "providers/full_screen.h"
 #include "providers/title_bar_state_model.h"
-#include "store/pref_keys.h"
+#include "store/playback_state.h"
 #include "tool/check_update.h"
 #include "tool/toast.h"
 #include "tool/user_register.h"
@@ -154,8 +154,7 @@ void TvPlayer::applyChannelData(ChannelData loaded) {
 
 // Reads the stored groups; false when they cannot be loaded, leaving the groups in use as they were.
 bool TvPlayer::fetchChannelData() {
-  const std::shared_ptr<const std::string> stored =
-      m_preferences->getSharedString(pref_keys::key(pref_keys::kChannelLists));
+  const std::shared_ptr<const std::string> stored = playback_state::storedGroupsInUse(*m_preferences);
   std::optional<ChannelData> loaded = channelData(groups_loader::read(stored.get()), qs(m_localizations->switchLine()));
   if (!loaded) return false;
   applyChannelData(std::move(*loaded));
@@ -166,7 +165,7 @@ bool TvPlayer::fetchChannelData() {
 // good part of a second, and at start-up it has usually been read ahead); `done` runs on the UI
 // thread.
 void TvPlayer::fetchChannelDataInBackground(std::function<void(std::optional<ChannelData>)> done) {
-  groups_loader::load(m_preferences->getSharedString(pref_keys::key(pref_keys::kChannelLists)),
+  groups_loader::load(playback_state::storedGroupsInUse(*m_preferences),
                       [switchLine = qs(m_localizations->switchLine()), done = std::move(done)](
                           groups_loader::Groups groups) { done(channelData(std::move(groups), switchLine)); });
 }
@@ -174,8 +173,8 @@ void TvPlayer::fetchChannelDataInBackground(std::function<void(std::optional<Cha
 bool TvPlayer::hasChannels() const { return ChannelPosition::hasChannels(*m_groupLists); }
 
 void TvPlayer::initChannel() {
-  moveTo(ChannelPosition::restore(*m_groupLists, m_preferences->getInt(pref_keys::key(pref_keys::kPlayingMenuIndex)),
-                                  m_preferences->getInt(pref_keys::key(pref_keys::kPlayingChannelIndex))));
+  const playback_state::SavedPosition saved = playback_state::savedPosition(*m_preferences);
+  moveTo(ChannelPosition::restore(*m_groupLists, saved.menuIndex, saved.channelIndex));
 }
 
 void TvPlayer::moveTo(ChannelPosition position) {
@@ -308,8 +307,7 @@ void TvPlayer::keyupAction() {
 
 void TvPlayer::changeChannel() {
   showAndDismissChannelName();
-  m_preferences->setInt(pref_keys::key(pref_keys::kPlayingMenuIndex), m_position.menuIndex);
-  m_preferences->setInt(pref_keys::key(pref_keys::kPlayingChannelIndex), m_position.channelIndex);
+  playback_state::savePosition(*m_preferences, m_position.menuIndex, m_position.channelIndex);
   m_urlIndex = 0;
   m_player->stop();
   openAddress(0);

@@ -27,10 +27,8 @@
 #include "playlist/playlist_sources.h"
 #include "preferences/groups_loader.h"
 #include "preferences/shared_preferences.h"
-#include "store/channel_store.h"
-#include "store/pref_keys.h"
+#include "store/playback_state.h"
 #include "tool/check_update.h"
-#include "tool/cipher.h"
 #include "tool/event_bus.h"
 #include "tool/toast.h"
 #include "tool/user_register.h"
@@ -124,7 +122,7 @@ void TvSettingPage::initAll() {
 
 void TvSettingPage::getMyChannelLists() {
   try {
-    m_lists = channel_store::readMyChannelLists(*m_preferences);
+    m_lists = playback_state::readMyChannelLists(*m_preferences);
   } catch (const std::exception &) {
     // Stored playlists that cannot be read: the page stays as its bare background.
     if (!m_fileToOpen.isEmpty()) Q_EMIT playlistFileOpened(false);
@@ -136,7 +134,7 @@ void TvSettingPage::getMyChannelLists() {
   if (!m_fileToOpen.isEmpty()) openPlaylistFile(std::exchange(m_fileToOpen, {}));
 }
 
-void TvSettingPage::saveMyChannelLists() { channel_store::writeMyChannelLists(*m_preferences, m_lists); }
+void TvSettingPage::saveMyChannelLists() { playback_state::writeMyChannelLists(*m_preferences, m_lists); }
 
 void TvSettingPage::rebuild() {
   QWidget *focused = focusWidget();
@@ -355,18 +353,11 @@ void TvSettingPage::applyContent(const MyChannelList &record, std::string conten
   if (m_content.empty()) return endSwitch(false);
   if (!getChannels(m_content)) return endSwitch(false);
   // The player that follows reads these groups at once; they are parsed meanwhile.
-  if (isHome())
-    groups_loader::readAheadStored(m_preferences->getSharedString(pref_keys::key(pref_keys::kChannelLists)),
-                                   m_currentGroups.json);
-  const std::string url = pref_keys::key(pref_keys::kUrl);
-  const std::string stored = pref_keys::key(pref_keys::kContent);
-  if (record.from == kFromUrl) {
-    m_preferences->setString(url, aesEncode(toUtf8(m_currentAddress)));
-    m_preferences->setString(stored, aesEncode(m_content));
-  } else {
-    m_preferences->remove(url);
-    m_preferences->remove(stored);
-  }
+  if (isHome()) groups_loader::readAheadStored(playback_state::storedGroupsInUse(*m_preferences), m_currentGroups.json);
+  if (record.from == kFromUrl)
+    playback_state::rememberWebSource(*m_preferences, toUtf8(m_currentAddress), m_content);
+  else
+    playback_state::forgetWebSource(*m_preferences);
   endSwitch(true);
   if (isHome())
     push();
@@ -380,7 +371,7 @@ bool TvSettingPage::getChannels(const std::string &content) {
     showToast(qs(m_localizations->getChannelsFailed()));
     return false;
   }
-  channel_store::storeGroupsInUse(*m_preferences, m_currentGroups.json);
+  playback_state::storeGroupsInUse(*m_preferences, m_currentGroups.json);
   return true;
 }
 
@@ -390,7 +381,7 @@ void TvSettingPage::endSwitch(bool succeeded) {
 }
 
 void TvSettingPage::push() {
-  m_preferences->setInt(pref_keys::key(pref_keys::kTvState), 1);
+  playback_state::makePlayerHome(*m_preferences);
   if (Navigator *navigator = Navigator::of(this)) navigator->replace(new TvPlayer);
 }
 

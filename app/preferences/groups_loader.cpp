@@ -8,8 +8,7 @@
 #include <mutex>
 #include <utility>
 
-#include "store/channel_store.h"
-#include "store/pref_keys.h"
+#include "store/playback_state.h"
 
 namespace kestrel::groups_loader {
 namespace {
@@ -103,14 +102,13 @@ void startReadAhead(const std::shared_ptr<const std::string> &stored) {
 
 Groups read(const std::string *stored) {
   return groupsFrom([stored](std::vector<ChannelList> &groups) {
-    channel_store::groupsFromStoredText(stored ? std::string_view(*stored) : std::string_view(), groups);
+    playback_state::groupsFromStoredText(stored ? std::string_view(*stored) : std::string_view(), groups);
   });
 }
 
 Job readAheadForStart(const PreferenceStore &store) {
-  const long long tvState = store.getInt(pref_keys::key(pref_keys::kTvState)).value_or(pref_keys::kDefaultTvState);
-  std::shared_ptr<const std::string> stored = store.getSharedString(pref_keys::key(pref_keys::kChannelLists));
-  if (tvState != 1 || !stored) return {};
+  std::shared_ptr<const std::string> stored = playback_state::storedGroupsInUse(store);
+  if (!playback_state::playerIsHome(store) || !stored) return {};
   startReadAhead(stored);
   return [stored] { finishReadAhead(stored, read(stored.get())); };
 }

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
-#include "store/channel_store.h"
+#include "store/playback_state.h"
 #include "store/preference_store.h"
 #include "support.h"
 
@@ -23,7 +23,7 @@ class GroupsLoaderTest : public ::testing::Test {
  protected:
   GroupsLoaderTest() : store(std::filesystem::path(folder.path().toStdString()) / "preferences.json") {}
 
-  void storeGroups(const std::string &json) { channel_store::storeGroupsInUse(store, json); }
+  void storeGroups(const std::string &json) { playback_state::storeGroupsInUse(store, json); }
   std::shared_ptr<const std::string> storedGroups() const { return store.getSharedString(kGroups); }
 
   // Stores News and Films as the groups of a player home screen; returns their read ahead, not yet run.

@@ -14,7 +14,7 @@
 #include "preferences/shared_preferences.h"
 #include "setting/setting_cell.h"
 #include "setting/settings_page.h"
-#include "store/channel_store.h"
+#include "store/playback_state.h"
 #include "store/pref_keys.h"
 #include "support.h"
 #include "tool/request.h"
@@ -99,7 +99,7 @@ TEST_F(MyAppTest, APlaylistFileGivenAtStartPlaysOnTheHomeScreensPlayer) {
     SCOPED_TRACE(c.file.toStdString() + " with tvState " + std::to_string(c.tvState.value_or(-1)));
     std::shared_ptr<PreferenceStore> s = store();
     for (const std::string &key : {kMyLists, kMenuIndex, kChannelIndex}) s->remove(key);
-    channel_store::storeGroupsInUse(*s, oldGroups);
+    playback_state::storeGroupsInUse(*s, oldGroups);
     if (c.tvState)
       s->setInt(kTvState, *c.tvState);
     else
@@ -119,7 +119,7 @@ TEST_F(MyAppTest, APlaylistFileGivenAtStartPlaysOnTheHomeScreensPlayer) {
     if (auto *player = qobject_cast<TvPlayer *>(app.navigator()->topPage())) {
       EXPECT_EQ(player->currentChannel().name, c.playing);
     }
-    const std::vector<MyChannelList> saved = channel_store::readMyChannelLists(*s);
+    const std::vector<MyChannelList> saved = playback_state::readMyChannelLists(*s);
     if (*c.savedName) {
       ASSERT_EQ(saved.size(), 1u);
       EXPECT_EQ(saved[0].name, c.savedName);

@@ -23,7 +23,7 @@
 #include "preferences/shared_preferences.h"
 #include "providers/title_bar_state_model.h"
 #include "screen_fixture.h"
-#include "store/channel_store.h"
+#include "store/playback_state.h"
 #include "store/pref_keys.h"
 #include "stream_server.h"
 #include "support.h"
@@ -419,21 +419,31 @@ TEST_F(RefreshTest, AChangedWebPlaylistIsOfferedAndYesReloadsIt) {
   EXPECT_FALSE(store->contains(kNewGroups));
   EXPECT_FALSE(store->contains(kMenuIndex));
   EXPECT_EQ(aesDecode(store->getString(kContent).value_or("")), changed);
+  EXPECT_FALSE(store->contains(kNewContent)) << "the new text is kept once, as the saved copy";
   ASSERT_TRUE(waitUntil([player] { return player->menuNames().size() == 3; }, kWaitMs));
   EXPECT_EQ(position(player), std::make_pair(1, 0));
 }
 
-TEST_F(RefreshTest, NoKeepsThePendingPlaylistForTheNextStart) {
+// Declining drops the download: the next start fetches and asks again, and until then the store
+// does not carry a second playlist (megabytes for a big one) that nothing reads.
+TEST_F(RefreshTest, NoOrEscapeDropsThePendingPlaylistAndTheNextStartAsksAgain) {
   const std::string changed = original + "\n";  // only a trailing line feed more
   server.serveBody(QStringLiteral("/list.m3u"), QByteArray::fromStdString(changed));
-  start();
-  ASSERT_TRUE(waitUntil([&] { return navigator->overlayCount() == 1; }, kWaitMs));
-  navigator->topOverlayContent()->findChild<QPushButton *>(QStringLiteral("noButton"))->click();
-  EXPECT_EQ(navigator->overlayCount(), 0);
-  EXPECT_TRUE(store->contains(kNewGroups));
-  EXPECT_EQ(aesDecode(store->getString(kNewContent).value_or("")), changed);
-  EXPECT_EQ(aesDecode(store->getString(kContent).value_or("")), original) << "nothing in use changed";
-  navigator->pop();
+  const std::vector<std::pair<const char *, std::function<void(QWidget *)>>> answers = {
+      {"No", [](QWidget *dialog) { dialog->findChild<QPushButton *>(QStringLiteral("noButton"))->click(); }},
+      {"Escape", [](QWidget *dialog) { QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape); }},
+  };
+  for (const auto &[name, answer] : answers) {
+    start();
+    ASSERT_TRUE(waitUntil([&] { return navigator->overlayCount() == 1; }, kWaitMs)) << name;
+    EXPECT_EQ(aesDecode(store->getString(kNewContent).value_or("")), changed) << name;
+    answer(navigator->topOverlayContent());
+    EXPECT_EQ(navigator->overlayCount(), 0) << name;
+    EXPECT_TRUE(waitUntil([&] { return !store->contains(kNewGroups) && !store->contains(kNewContent); }, kWaitMs))
+        << name;
+    EXPECT_EQ(aesDecode(store->getString(kContent).value_or("")), original) << name << ": nothing in use changed";
+    navigator->pop();
+  }
   start();  // asked again at the next start
   EXPECT_TRUE(waitUntil([&] { return navigator->overlayCount() == 1; }, kWaitMs));
 }

@@ -24,7 +24,7 @@
 #include "platform/file_picker.h"
 #include "preferences/shared_preferences.h"
 #include "screen_fixture.h"
-#include "store/channel_store.h"
+#include "store/playback_state.h"
 #include "store/pref_keys.h"
 #include "stream_server.h"
 #include "support.h"
@@ -56,7 +56,7 @@ class PlaylistsPageTest : public testing::ScreenTest {
   }
   void TearDown() override { AppLocalizations::install(std::make_shared<AppLocalizationsEn>()); }
 
-  void storeLists(const std::vector<MyChannelList> &lists) { channel_store::writeMyChannelLists(*store, lists); }
+  void storeLists(const std::vector<MyChannelList> &lists) { playback_state::writeMyChannelLists(*store, lists); }
 
   TvSettingPage *openPage(const QString &mode) {
     auto *page = new TvSettingPage(mode);
@@ -426,7 +426,7 @@ TEST_F(PlaylistsPageTest, AFileSavedBeforeIsSwitchedToNotAddedAgain) {
     TvSettingPage *page = openPage(QStringLiteral("menu"));
     EXPECT_TRUE(openFile(page, outsideFile(QStringLiteral("again.m3u"), c.bytes)));
     EXPECT_EQ(page->myChannelLists(), saved) << "nothing added";
-    EXPECT_EQ(channel_store::readMyChannelLists(*store), saved);
+    EXPECT_EQ(playback_state::readMyChannelLists(*store), saved);
     EXPECT_EQ(savedCopies(), copiesBefore) << "no second copy";
     EXPECT_EQ(aesDecode(store->getString(kGroups).value_or("")), c.groups);
     EXPECT_EQ(navigator->topPage(), bottom);

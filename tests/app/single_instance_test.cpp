@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "store/channel_store.h"
+#include "store/playback_state.h"
 #include "store/preference_store.h"
 #include "support.h"
 
@@ -51,7 +51,7 @@ class SingleInstanceTest : public ::testing::Test {
         home.filePath(QStringLiteral("data/com.tarnwick/kestrel/preferences.json")).toStdString();
     if (!std::filesystem::exists(file)) return {};
     std::vector<std::string> names;
-    for (const MyChannelList &list : channel_store::readMyChannelLists(PreferenceStore(file)))
+    for (const MyChannelList &list : playback_state::readMyChannelLists(PreferenceStore(file)))
       names.push_back(list.name.value_or(std::string()));
     return names;
   }

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "store/channel_store.h"
+#include "store/playback_state.h"
 #include "store/pref_keys.h"
 #include "tool/cipher.h"
 
@@ -119,16 +119,16 @@ class ChannelStoreTest : public ::testing::Test {
 TEST_F(ChannelStoreTest, SavedPlaylistsAreEncipheredAndAnEmptyListRemovesTheKey) {
   const std::string key = "a060448f2994e68e6c35e43edfe5bf7c";  // md5("cachedMyChannelLists")
   ASSERT_EQ(pref_keys::key("cachedMyChannelLists"), key);
-  EXPECT_TRUE(channel_store::readMyChannelLists(*store).empty());
+  EXPECT_TRUE(playback_state::readMyChannelLists(*store).empty());
 
   const std::vector<MyChannelList> lists{{"TV", "http://x", "url"}};
-  channel_store::writeMyChannelLists(*store, lists);
+  playback_state::writeMyChannelLists(*store, lists);
   EXPECT_EQ(aesDecode(store->getString(key).value()), R"([{"name":"TV","url":"http://x","from":"url"}])");
-  EXPECT_EQ(channel_store::readMyChannelLists(*store), lists);
+  EXPECT_EQ(playback_state::readMyChannelLists(*store), lists);
 
-  channel_store::writeMyChannelLists(*store, {});
+  playback_state::writeMyChannelLists(*store, {});
   EXPECT_FALSE(store->contains(key));
-  EXPECT_TRUE(channel_store::readMyChannelLists(*store).empty());
+  EXPECT_TRUE(playback_state::readMyChannelLists(*store).empty());
 }
 
 TEST_F(ChannelStoreTest, ApplyingGroupsForgetsThePlayingPosition) {
@@ -137,26 +137,26 @@ TEST_F(ChannelStoreTest, ApplyingGroupsForgetsThePlayingPosition) {
   store->setInt(menu, 4);
   store->setInt(channel, 9);
   const std::string groups = R"([{"name":"G","channels":[{"name":"A","group":"G","urls":"http://a,http://b"}]}])";
-  channel_store::storeGroupsInUse(*store, groups);
+  playback_state::storeGroupsInUse(*store, groups);
   EXPECT_FALSE(store->contains(menu));
   EXPECT_FALSE(store->contains(channel));
   EXPECT_EQ(aesDecode(store->getString(pref_keys::key("cachedChannelLists")).value()), groups);
 
   std::vector<ChannelList> read;
-  channel_store::readGroupsInUse(*store, read);
+  playback_state::readGroupsInUse(*store, read);
   ASSERT_EQ(read.size(), 1u);
   EXPECT_EQ(read[0].channels[0].urls, (std::vector<std::string>{"http://a", "http://b"}));
 
-  channel_store::storeNewChannelLists(*store, "[]");
+  playback_state::storeNewChannelLists(*store, "[]");
   EXPECT_EQ(aesDecode(store->getString(pref_keys::key("cachedNewChannelLists")).value()), "[]");
 }
 
 TEST_F(ChannelStoreTest, UndecipherableGroupsFailToRead) {
   store->setString(pref_keys::key("cachedChannelLists"), "not base64");
   std::vector<ChannelList> read;
-  EXPECT_THROW(channel_store::readGroupsInUse(*store, read), Json::exception);
+  EXPECT_THROW(playback_state::readGroupsInUse(*store, read), Json::exception);
   store->remove(pref_keys::key("cachedChannelLists"));
-  EXPECT_THROW(channel_store::readGroupsInUse(*store, read), Json::exception);
+  EXPECT_THROW(playback_state::readGroupsInUse(*store, read), Json::exception);
   EXPECT_TRUE(read.empty());
 }
 
