@@ -13,6 +13,7 @@
 #include "common/loading_indicator.h"
 #include "common/navigator.h"
 #include "common/toast_host.h"
+#include "controls/arrow_focus.h"
 #include "global.h"
 #include "l10n/locale_resolution.h"
 #include "platform/system_locale.h"
@@ -134,8 +135,7 @@ void MyApp::keyReleaseEvent(QKeyEvent *event) {
 bool MyApp::sendAsSpace(const QKeyEvent &select) {
   QWidget *target = QApplication::focusWidget();
   if (select.key() != Qt::Key_Select || !target || target == this) return false;
-  QKeyEvent space(select.type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), select.isAutoRepeat());
-  QCoreApplication::sendEvent(target, &space);
+  sendSelectAsSpace(target, select);
   return true;
 }
 

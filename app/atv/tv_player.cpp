@@ -263,6 +263,7 @@ void TvPlayer::keyPressEvent(QKeyEvent *event) {
     case Qt::Key_Right:
     case Qt::Key_Select:
     case Qt::Key_Escape:
+      m_pressedKey = event->key();
       event->accept();  // the key acts when released
       return;
     default:
@@ -271,7 +272,13 @@ void TvPlayer::keyPressEvent(QKeyEvent *event) {
 }
 
 // A held key is released once (platform/key_model.h): each press acts once, on release.
-void TvPlayer::keyReleaseEvent(QKeyEvent *event) { onPressed(event->key()); }
+// Only the release of a press the player took acts: the Escape that closed a page over the player
+// is released on the player.
+void TvPlayer::keyReleaseEvent(QKeyEvent *event) {
+  if (event->key() != m_pressedKey) return QWidget::keyReleaseEvent(event);
+  m_pressedKey = 0;
+  onPressed(event->key());
+}
 
 void TvPlayer::onPressed(int key) {
   if (!m_isReady) return;
@@ -287,7 +294,7 @@ void TvPlayer::onPressed(int key) {
     case Qt::Key_Right:
       return switchUrlRight();
     case Qt::Key_Escape:
-      return leaveFullScreen();
+      return escapePressed();
     default:
       return;
   }
@@ -340,7 +347,13 @@ void TvPlayer::switchUrl(bool right) {
   build();
 }
 
-void TvPlayer::leaveFullScreen() { full_screen::leave(); }
+bool TvPlayer::leaveFullScreen() { return full_screen::leave(); }
+
+void TvPlayer::escapePressed() {
+  // A windowed player has no fullscreen to leave; Escape takes a remote up to the title bar, its
+  // only way to fullscreen and to quitting.
+  if (!leaveFullScreen() && m_titleBar->isVisible()) m_titleBar->enterFromBelow();
+}
 
 void TvPlayer::showMenuDialog() {
   Navigator *navigator = Navigator::of(this);

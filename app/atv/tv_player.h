@@ -96,7 +96,8 @@ class TvPlayer : public QWidget {
   void changeChannel();
   void changeChannelEvent(const ChangChannelEvent &event);
   void switchUrl(bool right);
-  void leaveFullScreen();
+  bool leaveFullScreen();  // false when the window was not fullscreen
+  void escapePressed();
   void fallBackToNextAddress(const QString &error);
   void openAddress(int index);
   void checkChannelListUpdate();
@@ -111,6 +112,7 @@ class TvPlayer : public QWidget {
   Channel m_currentChannel;
   int m_urlIndex = 0;
   bool m_isReady = false;
+  int m_pressedKey = 0;  // the key whose press the player took, until its release
   bool m_showLoading = true;
   bool m_showChannelName = true;
   bool m_playerStarted = false;

@@ -1,6 +1,7 @@
 #include "controls/arrow_focus.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -44,6 +45,11 @@ void activateOnEnter(QAbstractButton *button) { button->installEventFilter(new E
 
 void arrowsMoveFocus(QWidget *page, QWidget *widget) { widget->installEventFilter(new ArrowsMoveFocus(page, widget)); }
 
+void sendSelectAsSpace(QWidget *target, const QKeyEvent &select) {
+  QKeyEvent space(select.type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), select.isAutoRepeat());
+  QCoreApplication::sendEvent(target, &space);
+}
+
 bool moveFocusWithArrows(QWidget *page, int key) {
   if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
   QWidget *current = page->focusWidget();
@@ -53,6 +59,12 @@ bool moveFocusWithArrows(QWidget *page, int key) {
     next = key == Qt::Key_Down ? next->nextInFocusChain() : next->previousInFocusChain();
     if (!next || next == current || next == page) return false;
     if (page->isAncestorOf(next) && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+      for (QWidget *w = next; w && w != page; w = w->parentWidget()) {
+        if (auto *row = dynamic_cast<FocusRow *>(w); row && !w->isAncestorOf(current)) {
+          row->enterFromBelow();
+          return true;
+        }
+      }
       next->setFocus(key == Qt::Key_Down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
       return true;
     }

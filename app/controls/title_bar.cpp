@@ -1,5 +1,6 @@
 #include "controls/title_bar.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -55,10 +56,75 @@ TitleBar::TitleBar(TitleBarConfig config, QWidget *parent)
 }
 
 bool TitleBar::eventFilter(QObject *watched, QEvent *event) {
+  auto *button = qobject_cast<QToolButton *>(watched);
+  if (button && button->parent() == this && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+    return buttonKey(button, static_cast<QKeyEvent *>(event));
   if (watched != parent() || event->type() != QEvent::KeyPress) return false;
   if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape) return false;
   leavePage();
   return true;
+}
+
+// Both the press and the release of the keys taken here stay in the bar: the page below acts on
+// releases (the player zaps on a released Down).
+bool TitleBar::buttonKey(QToolButton *button, QKeyEvent *event) {
+  const bool press = event->type() == QEvent::KeyPress;
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      if (press) moveAlong(button, event->key() == Qt::Key_Right ? 1 : -1);
+      return true;
+    case Qt::Key_Up:
+      return true;
+    case Qt::Key_Down:
+      if (press) giveFocusBack();
+      return true;
+    case Qt::Key_Escape:
+      if (m_config.showBackButton) return false;  // the page's Escape: back
+      if (press) giveFocusBack();
+      return true;
+    case Qt::Key_Select:
+      // Pressed here, not by the page below, which may take Select for itself (the player's menu).
+      sendSelectAsSpace(button, *event);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TitleBar::moveAlong(QToolButton *from, int step) {
+  const QList<QToolButton *> buttons = {m_navigation, m_alwaysOnTop, m_minimize, m_sizeButton, m_close};
+  const qsizetype at = buttons.indexOf(from) + step;
+  if (at >= 0 && at < buttons.size()) buttons[at]->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+QToolButton *TitleBar::entry() const { return m_config.showFullScreenButton ? m_sizeButton : m_navigation; }
+
+void TitleBar::enterFromBelow() {
+  if (!isVisible()) return;
+  QWidget *focused = QApplication::focusWidget();
+  if (focused && !isAncestorOf(focused)) m_cameFrom = focused;
+  entry()->setFocus(Qt::BacktabFocusReason);
+}
+
+void TitleBar::giveFocusBack() {
+  QWidget *page = parentWidget();
+  if (m_cameFrom && m_cameFrom->isVisible() && m_cameFrom->isEnabled() && page && page->isAncestorOf(m_cameFrom))
+    return m_cameFrom->setFocus(Qt::TabFocusReason);
+  // Entered some other way (a page made anew meanwhile): the page's first control after the bar.
+  for (QWidget *w = m_close->nextInFocusChain(); w && w != m_close; w = w->nextInFocusChain()) {
+    if (page && page->isAncestorOf(w) && !isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+        (w->focusPolicy() & Qt::TabFocus))
+      return w->setFocus(Qt::TabFocusReason);
+  }
+  if (page) page->setFocus(Qt::TabFocusReason);
+}
+
+void TitleBar::setVisible(bool visible) {
+  // A bar that hides keeps no focus: the keys go back to the page (the player after fullscreen by
+  // keys), not to whatever follows in the focus chain.
+  if (!visible && isAncestorOf(QApplication::focusWidget())) giveFocusBack();
+  QWidget::setVisible(visible);
 }
 
 void TitleBar::setTitleText(const QString &text) {
@@ -78,6 +144,7 @@ QToolButton *TitleBar::addButton(const char *name, std::function<void()> action)
                                        "QToolButton:focus { background: %1; }")
                             .arg(QColor(theme::kShade100).name()));
   activateOnEnter(button);  // as Space and Select do
+  button->installEventFilter(this);
   connect(button, &QToolButton::clicked, this, std::move(action));
   m_layout->addWidget(button);
   return button;

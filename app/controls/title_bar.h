@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
+#include "controls/arrow_focus.h"
+
+class QKeyEvent;
 class QLabel;
 class QToolButton;
 class QHBoxLayout;
@@ -19,13 +23,19 @@ struct TitleBarConfig {
 
 // The app's own title bar: navigation button, centred title, always-on-top, minimise,
 // maximize/restore or fullscreen, close. The whole bar moves the window when dragged.
-class TitleBar : public QWidget {
+class TitleBar : public QWidget, public FocusRow {
   Q_OBJECT
  public:
   explicit TitleBar(TitleBarConfig config, QWidget *parent = nullptr);
 
   const TitleBarConfig &config() const { return m_config; }
   void setTitleText(const QString &text);
+
+  // Remote keys: the bar is entered at one button (fullscreen on the player, the back arrow or gear
+  // elsewhere); Left and Right move along it without leaving it, Up stays, and Down (or Escape,
+  // where Escape does not leave the page) gives the focus back to where it came from.
+  void enterFromBelow() override;
+  void setVisible(bool visible) override;
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,6 +51,10 @@ class TitleBar : public QWidget {
   void toggleMaximized();
   void closePressed();
   void leavePage();
+  bool buttonKey(QToolButton *button, QKeyEvent *event);
+  void moveAlong(QToolButton *from, int step);
+  void giveFocusBack();
+  QToolButton *entry() const;
 
   TitleBarConfig m_config;
   QHBoxLayout *m_layout;
@@ -51,6 +65,7 @@ class TitleBar : public QWidget {
   QToolButton *m_sizeButton;
   QToolButton *m_close;
   QWidget *m_gap;
+  QPointer<QWidget> m_cameFrom;  // where the focus was when the bar was entered
 };
 
 }  // namespace kestrel

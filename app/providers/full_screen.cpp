@@ -17,8 +17,11 @@ void toggle(const std::function<bool()> &stillThere) {
   if (auto *wm = WindowManager::instance()) set(!wm->isFullScreen(), stillThere);
 }
 
-void leave() {
-  if (auto *wm = WindowManager::instance(); wm && wm->isFullScreen()) set(false);
+bool leave() {
+  auto *wm = WindowManager::instance();
+  if (!wm || !wm->isFullScreen()) return false;
+  set(false);
+  return true;
 }
 
 }  // namespace kestrel::full_screen

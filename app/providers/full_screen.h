@@ -10,7 +10,7 @@ namespace kestrel::full_screen {
 void set(bool on, const std::function<bool()> &stillThere = {});
 // The same towards the other state.
 void toggle(const std::function<bool()> &stillThere = {});
-// Leaves fullscreen; nothing when the window is not fullscreen.
-void leave();
+// Leaves fullscreen; nothing, and false, when the window is not fullscreen.
+bool leave();
 
 }  // namespace kestrel::full_screen

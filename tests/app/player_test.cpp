@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -360,8 +361,28 @@ TEST_F(PlayerTest, MenuPicksArriveAsEventsAndEscapeLeavesFullScreen) {
   EXPECT_EQ(position(player), std::make_pair(2, 1));
   EXPECT_EQ(store->getInt(kMenuIndex), 2);
 
+  const auto opens = [&] { return server.requestsFor(QStringLiteral("/red.ts")).size(); };
+  const auto focusName = [] {
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+  };
+  player->setFocus();
+  const auto opened = opens();
   release(player, Qt::Key_Escape);
-  EXPECT_EQ(wm.calls, std::vector<QString>{QStringLiteral("isFullScreen")}) << "not fullscreen: nothing";
+  EXPECT_EQ(wm.calls, std::vector<QString>{QStringLiteral("isFullScreen")}) << "not fullscreen: no change";
+  // A remote reaches the title bar: Escape enters it at fullscreen, the arrows stay in it (the
+  // player does not zap), and Down gives the keys back to the player.
+  EXPECT_EQ(focusName(), QStringLiteral("fullScreenButton"));
+  for (const auto &[key, expected] : std::vector<std::pair<Qt::Key, const char *>>{{Qt::Key_Right, "closeButton"},
+                                                                                   {Qt::Key_Right, "closeButton"},
+                                                                                   {Qt::Key_Up, "closeButton"},
+                                                                                   {Qt::Key_Left, "fullScreenButton"},
+                                                                                   {Qt::Key_Down, "tvPlayer"}}) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_EQ(focusName(), QString::fromLatin1(expected)) << key;
+  }
+  EXPECT_EQ(opens(), opened) << "no channel change";
+  EXPECT_EQ(position(player), std::make_pair(2, 1));
+  wm.calls.clear();
   wm.fullScreen = true;
   TitleBarStateModel::instance().setIsFullScreen(true);
   wm.calls.clear();

@@ -278,6 +278,25 @@ TEST_F(PlaylistsPageTest, ArrowsMoveBetweenTheAddButtonAndTheRows) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
   EXPECT_EQ(QApplication::focusWidget(), add);
 
+  // The title bar is one stop above the page: Up enters it at the gear, Left and Right walk it
+  // without leaving it at either end, Up stays, Down comes back to where Up left.
+  for (const auto &[key, expected] : std::vector<std::pair<Qt::Key, const char *>>{{Qt::Key_Up, "settingsButton"},
+                                                                                   {Qt::Key_Left, "settingsButton"},
+                                                                                   {Qt::Key_Right, "alwaysOnTopButton"},
+                                                                                   {Qt::Key_Right, "minimizeButton"},
+                                                                                   {Qt::Key_Right, "maximizeButton"},
+                                                                                   {Qt::Key_Right, "closeButton"},
+                                                                                   {Qt::Key_Right, "closeButton"},
+                                                                                   {Qt::Key_Up, "closeButton"},
+                                                                                   {Qt::Key_Down, "addButton"},
+                                                                                   {Qt::Key_Down, "playlistRow0"},
+                                                                                   {Qt::Key_Up, "addButton"},
+                                                                                   {Qt::Key_Up, "settingsButton"},
+                                                                                   {Qt::Key_Down, "addButton"}}) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(expected)) << key;
+  }
+
   // A new window size rebuilds the rows: a row keeps the focus, and so does the title bar's
   // maximise button that asked for the new size.
   for (const char *name : {"playlistRow1", "maximizeButton"}) {

@@ -51,6 +51,7 @@ xmodmap -e "keycode 248 = Select"  # a remote's Select key, as its driver maps i
 step "first start: the add button has the focus"
 HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" LANG=en_US.UTF-8 \
   LC_ALL=en_US.UTF-8 QT_LOGGING_RULES="kestrel.focus.debug=true;kestrel.media.debug=true" "$kestrel" > "$log" 2>&1 &
+app=$!
 focus_is addButton "at start"
 # Keys go to the window that the window manager has made active, which may come a moment after
 # the app has put its own focus on the button.
@@ -58,8 +59,8 @@ until_ok 10 bash -c '[ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = 
   fail "the window was not made active"
 
 step "settings and About by keys, and back"
-key Up Up Up Up Up
-focus_is settingsButton "Up from the add button walks the title bar"
+key Up
+focus_is settingsButton "Up from the add button enters the title bar at the gear"
 key Select; focus_is privacyCell "the settings page opens on its first row"
 key Down; focus_is aboutCell "Down"
 key Select; focus_is aboutDialog "About"
@@ -67,7 +68,7 @@ key Escape; focus_is aboutCell "About closed"
 key Escape; focus_is settingsButton "back on the playlists page"
 
 step "the padlock on and off: the window stays drawn and keeps the keyboard"
-key Down; focus_is alwaysOnTopButton "Down along the title bar"
+key Right; focus_is alwaysOnTopButton "Right along the title bar"
 key Select; sleep 1
 xprop -id "$(xdotool getactivewindow)" _NET_WM_STATE | grep -q ABOVE || fail "not always on top"
 drawn || fail "the window is black with always-on-top"
@@ -75,7 +76,7 @@ focus_is alwaysOnTopButton "after always-on-top"
 key Select; sleep 1
 xprop -id "$(xdotool getactivewindow)" _NET_WM_STATE | grep -q ABOVE && fail "still always on top"
 drawn || fail "the window is black after always-on-top"
-key Down Down Down Down; focus_is addButton "Down back to the page"
+key Down; focus_is addButton "Down back to the page"
 
 step "add a web playlist"
 key Select; focus_is QLineEdit "the add page's name field"
@@ -146,5 +147,20 @@ key Left Up; focus_is menuColumn "the groups"
 key Select; focus_is addButton "the playlists page over the player"
 key Escape; focus_is tvPlayer "back to the player"
 
-xdotool key alt+F4
+step "the player's title bar by keys alone: fullscreen, back, and quit"
+before=$(opens)
+key Escape; focus_is fullScreenButton "Escape on the windowed player enters its title bar"
+key Right; focus_is closeButton "Right along the bar"
+key Left; focus_is fullScreenButton "Left back"
+key Down; focus_is tvPlayer "Down gives the keys back to the player"
+[ "$(opens)" = "$before" ] || fail "the keys in the title bar changed channel"
+key Escape Select; sleep 1
+xprop -id "$(xdotool getactivewindow)" _NET_WM_STATE | grep -q FULLSCREEN || fail "not fullscreen"
+focus_is tvPlayer "the bar hides and gives the keys back to the player"
+key Escape; sleep 1
+xprop -id "$(xdotool getactivewindow)" _NET_WM_STATE | grep -q FULLSCREEN && fail "still fullscreen"
+focus_is tvPlayer "Escape left fullscreen"
+key Escape Right; focus_is closeButton "the close button"
+key Select
+until_ok 10 bash -c "! kill -0 $app 2> /dev/null" || fail "the close button did not quit"
 echo "keyboard journey passed"
