@@ -3,7 +3,7 @@
 #include <kestrel/build_settings.h>
 #include <QFileInfo>
 
-#include "common/qt_text.h"
+#include "tool/qt_text.h"
 
 namespace kestrel {
 

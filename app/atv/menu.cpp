@@ -15,7 +15,6 @@
 #include "atv/tv_setting_page.h"
 #include "common/design_scaler.h"
 #include "common/navigator.h"
-#include "common/qt_text.h"
 #include "controls/ensure_visible.h"
 #include "controls/focus_keyboard_listener.h"
 #include "controls/icons.h"
@@ -23,6 +22,7 @@
 #include "providers/full_screen.h"
 #include "providers/title_bar_state_model.h"
 #include "tool/event_bus.h"
+#include "tool/qt_text.h"
 
 namespace kestrel {
 

@@ -8,7 +8,6 @@
 
 #include "common/design_scaler.h"
 #include "common/navigator.h"
-#include "common/qt_text.h"
 #include "common/theme.h"
 #include "controls/dialog_box.h"
 #include "l10n/app_localizations.h"
@@ -17,6 +16,7 @@
 #include "store/playback_state.h"
 #include "store/preference_store.h"
 #include "tool/event_bus.h"
+#include "tool/qt_text.h"
 
 namespace kestrel {
 

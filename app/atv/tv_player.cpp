@@ -12,10 +12,10 @@
 #include "atv/tv_setting_page.h"
 #include "common/design_scaler.h"
 #include "common/navigator.h"
-#include "common/qt_text.h"
 #include "common/theme.h"
 #include "controls/spinner.h"
 #include "controls/title_bar.h"
+#include "controls/update_dialog.h"
 #include "media/stream_user_agent.h"
 #include "media/video_overlay_conditions.h"
 #include "media/video_view.h"
@@ -24,7 +24,7 @@
 #include "providers/full_screen.h"
 #include "providers/title_bar_state_model.h"
 #include "store/playback_state.h"
-#include "tool/check_update.h"
+#include "tool/qt_text.h"
 #include "tool/toast.h"
 #include "tool/user_register.h"
 
@@ -109,7 +109,7 @@ void TvPlayer::initAll() {
     if (!self) return;
     self->m_preferences = std::move(store);
     userRegister();
-    checkUpdate(self);
+    offerUpdate(self);
     self->fetchChannelDataInBackground([self](std::optional<ChannelData> loaded) {
       if (!self) return;
       if (loaded) self->applyChannelData(std::move(*loaded));

@@ -17,19 +17,19 @@
 #include "atv/tv_player.h"
 #include "common/design_scaler.h"
 #include "common/navigator.h"
-#include "common/qt_text.h"
 #include "common/theme.h"
 #include "controls/arrow_focus.h"
 #include "controls/dialog_box.h"
 #include "controls/focus_keyboard_listener.h"
 #include "controls/title_bar.h"
+#include "controls/update_dialog.h"
 #include "models/my_channel_list_variant.h"
 #include "playlist/playlist_sources.h"
 #include "preferences/groups_loader.h"
 #include "preferences/shared_preferences.h"
 #include "store/playback_state.h"
-#include "tool/check_update.h"
 #include "tool/event_bus.h"
+#include "tool/qt_text.h"
 #include "tool/toast.h"
 #include "tool/user_register.h"
 
@@ -114,7 +114,7 @@ void TvSettingPage::initAll() {
     self->m_preferences = std::move(store);
     if (self->isHome()) {
       userRegister();
-      checkUpdate(self);
+      offerUpdate(self);
     }
     self->getMyChannelLists();
   });

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/design_scaler.h"
-#include "common/qt_text.h"
+#include "tool/qt_text.h"
 
 namespace kestrel {
 namespace {

@@ -1,18 +1,29 @@
 #include "controls/update_dialog.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <kestrel/build_settings.h>
 
 #include "common/navigator.h"
-#include "common/qt_text.h"
 #include "common/theme.h"
 #include "controls/dialog_box.h"
 #include "l10n/app_localizations.h"
 #include "platform/url_launcher.h"
+#include "tool/check_update.h"
+#include "tool/qt_text.h"
+#include "tool/toast.h"
 
 namespace kestrel {
+
+void offerUpdate(QWidget *screen, std::function<void()> finished) {
+  checkUpdate([screen = QPointer<QWidget>(screen), finished = std::move(finished)](const UpdateNews &news) {
+    if (news.kind == UpdateNews::Kind::ServiceError) showToast(news.error);
+    if (news.kind == UpdateNews::Kind::NewVersion && screen) showWindowsUpdateDialog(screen, news.forcedUpdate);
+    if (finished) finished();
+  });
+}
 
 void showWindowsUpdateDialog(QWidget *context, long long forcedUpdate) {
   Navigator *navigator = Navigator::of(context);

@@ -1,7 +1,7 @@
 #include "platform/package_info.h"
 
-#include "common/qt_text.h"
 #include "platform/device_info.h"
+#include "tool/qt_text.h"
 
 namespace kestrel {
 

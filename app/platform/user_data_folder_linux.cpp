@@ -2,18 +2,16 @@
 
 #include <cstdlib>
 
-#include "store/store_location.h"
+#include "platform/user_data_folder.h"
 
-namespace kestrel::store_location {
+namespace kestrel::user_data_folder {
 
-FolderNames folderNames() {
-  return {std::string(settings::kCompanyName), std::string(settings::kProductName), "kestrel"};
-}
+Names names() { return {std::string(settings::kCompanyName), std::string(settings::kProductName), "kestrel"}; }
 
-std::filesystem::path systemUserDataRoot() {
+std::filesystem::path systemRoot() {
   if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return xdg;
   const char *home = std::getenv("HOME");
   return std::filesystem::path(home && *home ? home : ".") / ".local" / "share";
 }
 
-}  // namespace kestrel::store_location
+}  // namespace kestrel::user_data_folder

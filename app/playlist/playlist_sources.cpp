@@ -11,12 +11,12 @@
 #include <memory>
 
 #include "common/loading_indicator.h"
-#include "common/qt_text.h"
 #include "l10n/app_localizations.h"
 #include "platform/documents_folder.h"
 #include "platform/file_picker.h"
 #include "platform/file_system.h"
 #include "tool/device_texts.h"
+#include "tool/qt_text.h"
 #include "tool/toast.h"
 #include "tool/utf8.h"
 

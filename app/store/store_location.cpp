@@ -7,6 +7,10 @@
 
 namespace kestrel::store_location {
 
+FolderNames folderNames() { return user_data_folder::names(); }
+
+std::filesystem::path systemUserDataRoot() { return user_data_folder::systemRoot(); }
+
 std::string folderName(std::string_view name) {
   std::string out(name);
   for (char &c : out)

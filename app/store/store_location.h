@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/user_data_folder.h"
+
 namespace kestrel::store_location {
 
 // A folder name made safe for every file system we ship to: the characters Windows forbids in
@@ -18,11 +20,7 @@ std::filesystem::path folder(const std::filesystem::path &appData, std::string_v
 
 // The names that choose the store's folder: on Windows those of the running executable's version
 // information and file name, elsewhere the build's own.
-struct FolderNames {
-  std::string company;
-  std::string product;
-  std::string executable;
-};
+using FolderNames = user_data_folder::Names;
 FolderNames folderNames();
 
 // The per-user data folder: Windows' roaming application-data folder; elsewhere $XDG_DATA_HOME

@@ -1,13 +1,11 @@
 #include "tool/check_update.h"
 
-#include "common/qt_text.h"
-#include "controls/update_dialog.h"
 #include "l10n/app_localizations.h"
 #include "preferences/shared_preferences.h"
 #include "store/pref_keys.h"
 #include "tool/device_texts.h"
+#include "tool/qt_text.h"
 #include "tool/request.h"
-#include "tool/toast.h"
 
 namespace kestrel {
 namespace {
@@ -29,38 +27,37 @@ std::optional<long long> integerOr(const QVariantMap &answer, const QString &nam
   return value.typeId() == QMetaType::LongLong ? value.toLongLong() : -1;
 }
 
-void handleCheckAnswer(QWidget *context, const QVariantMap &answer) {
+UpdateNews newsOf(const QVariantMap &answer) {
   const QVariant succeed = answer.value(QStringLiteral("succeed"));
   if (isNumber(succeed) && succeed.toDouble() == 0) {
     const QVariant description = answer.value(QStringLiteral("error_desc"));
     // "Nosession": the service holds no session for this user yet, which is no news to the user.
-    if (!isText(description) || description.toString() == QStringLiteral("Nosession")) return;
-    showToast(description.toString());
-    return;
+    if (!isText(description) || description.toString() == QStringLiteral("Nosession")) return {};
+    return {UpdateNews::Kind::ServiceError, 0, description.toString()};
   }
   const std::optional<long long> update = integerOr(answer, QStringLiteral("update"), 0);
-  if (update != 1) return;
+  if (update != 1) return {};
   const QVariant url = answer.value(QStringLiteral("update_url"));
-  if (!isAbsent(url) && !isText(url)) return;
+  if (!isAbsent(url) && !isText(url)) return {};
   const std::optional<long long> forced = integerOr(answer, QStringLiteral("forced_update"), 0);
-  if (!forced || !context) return;
-  showWindowsUpdateDialog(context, *forced);
+  if (!forced) return {};
+  return {UpdateNews::Kind::NewVersion, *forced, QString()};
 }
 
 }  // namespace
 
-void checkUpdate(QWidget *context, std::function<void()> finished) {
-  const auto gate = [context = QPointer<QWidget>(context), finished = std::move(finished)](PreferenceStore &store) {
+void checkUpdate(std::function<void(UpdateNews)> report) {
+  const auto gate = [report = std::move(report)](PreferenceStore &store) {
     const std::string key = pref_keys::key(pref_keys::kCheck);
     const long long last = store.getInt(key).value_or(pref_keys::kDefaultCheck);
     const long long now = ServiceConfig::current().nowMs() / 1000;
     // Written as a comparison against `now` so that no stored value can overflow it.
     if (last < now - kUpdateCheckIntervalSeconds) {
-      checkWindowsUpdate2(context, finished);
+      checkWindowsUpdate2(report);
       // Stored before any answer: a failed check waits for the next day too.
       store.setInt(key, now);
-    } else if (finished) {
-      finished();
+    } else {
+      report({});
     }
   };
   // The screens have the store open already; read and write it in this very step then.
@@ -68,19 +65,14 @@ void checkUpdate(QWidget *context, std::function<void()> finished) {
   openSharedPreferences([gate](std::shared_ptr<PreferenceStore> store) { gate(*store); });
 }
 
-void checkWindowsUpdate2(QPointer<QWidget> context, std::function<void()> finished) {
+void checkWindowsUpdate2(std::function<void(UpdateNews)> report) {
   const std::unique_ptr<DeviceInfo> device = ServiceConfig::current().deviceInfo();
   FormFields fields{{QStringLiteral("platform"), qs(device->platformName())},
                     {QStringLiteral("version"), qs(getPackageNumber(*device))}};
   Request().postWithSession(
       QStringLiteral("kestrel/check_update"), std::move(fields),
-      [context, finished](Request::Answer answer) {
-        if (answer) handleCheckAnswer(context, *answer);
-        if (finished) finished();
-      },
-      [finished](const std::string &) {
-        if (finished) finished();
-      });
+      [report](Request::Answer answer) { report(answer ? newsOf(*answer) : UpdateNews{}); },
+      [report](const std::string &) { report({}); });
 }
 
 }  // namespace kestrel

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <functional>
 
 namespace kestrel {
@@ -10,15 +8,21 @@ namespace kestrel {
 // At most one update check per this many seconds, across both screens that start one.
 inline constexpr long long kUpdateCheckIntervalSeconds = 86400;
 
-// Starts checkWindowsUpdate2 when the last check started more than a day ago, and records the
-// time at once, before any answer. Called by the player screen at each opening and by the
-// playlists page when it is home; a dialog, if any, opens over `context`.
-// `finished` (tests) runs once the check is over, or at once when none was due.
-void checkUpdate(QWidget *context, std::function<void()> finished = {});
+// What an update check found; the screen that asked shows it.
+struct UpdateNews {
+  enum class Kind { Nothing, NewVersion, ServiceError };
+  Kind kind = Kind::Nothing;
+  long long forcedUpdate = 0;  // NewVersion: not 0 when the new version is mandatory
+  QString error;               // ServiceError: the service's description, to show as it is
+};
 
-// Asks the service whether a newer version exists and, when it does, shows the dialog over
-// `context` (unless that screen is gone). A service error other than "Nosession" is shown as a
-// toast; every other failure is silent.
-void checkWindowsUpdate2(QPointer<QWidget> context, std::function<void()> finished = {});
+// Starts checkWindowsUpdate2 when the last check started more than a day ago, and records the
+// time at once, before any answer. `report` runs once: with the news, or with Nothing when no
+// check was due.
+void checkUpdate(std::function<void(UpdateNews)> report);
+
+// Asks the service whether a newer version exists. A service error other than "Nosession" is
+// reported as ServiceError; every other failure, and an answer that is not understood, as Nothing.
+void checkWindowsUpdate2(std::function<void(UpdateNews)> report);
 
 }  // namespace kestrel

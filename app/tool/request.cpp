@@ -11,11 +11,11 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "common/qt_text.h"
 #include "models/user.h"
 #include "preferences/shared_preferences.h"
 #include "store/pref_keys.h"
 #include "tool/cipher.h"
+#include "tool/qt_text.h"
 
 namespace kestrel {
 namespace {

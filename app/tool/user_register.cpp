@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "common/qt_text.h"
 #include "preferences/shared_preferences.h"
 #include "store/pref_keys.h"
 #include "tool/cipher.h"
 #include "tool/device_texts.h"
+#include "tool/qt_text.h"
 #include "tool/request.h"
 
 namespace kestrel {

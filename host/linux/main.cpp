@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "command_line.h"
-#include "common/qt_text.h"
 #include "main.h"
 #include "media/mpv_library.h"
+#include "tool/qt_text.h"
 
 namespace {
 

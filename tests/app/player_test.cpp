@@ -15,7 +15,6 @@
 
 #include "atv/tv_setting_page.h"
 #include "common/navigator.h"
-#include "common/qt_text.h"
 #include "common/toast_host.h"
 #include "file_open_watch.h"
 #include "l10n/app_localizations_en.h"
@@ -30,6 +29,7 @@
 #include "support.h"
 #include "test_streams.h"
 #include "tool/cipher.h"
+#include "tool/qt_text.h"
 
 namespace kestrel {
 namespace {

@@ -17,7 +17,6 @@
 #include "common/design_scaler.h"
 #include "common/loading_indicator.h"
 #include "common/navigator.h"
-#include "common/qt_text.h"
 #include "common/toast_host.h"
 #include "l10n/app_localizations_en.h"
 #include "l10n/app_localizations_zh.h"
@@ -30,6 +29,7 @@
 #include "support.h"
 #include "tool/cipher.h"
 #include "tool/event_bus.h"
+#include "tool/qt_text.h"
 
 namespace kestrel {
 namespace {

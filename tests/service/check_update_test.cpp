@@ -1,5 +1,5 @@
-#include "controls/update_dialog.h"
 #include "tool/check_update.h"
+#include "controls/update_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ TEST_F(CheckUpdateTest, ChecksOnlyWhenTheLastCheckStartedMoreThanADayAgo) {
       store->remove(kCheckKey);
 
     bool done = false;
-    checkUpdate(page, [&done] { done = true; });
+    offerUpdate(page, [&done] { done = true; });
     // Written in the same step, before any answer.
     EXPECT_EQ(storedCheck(), c.storedRightAfter);
     ASSERT_TRUE(waitUntil([&done] { return done; }, kNetworkWaitMs));

@@ -12,6 +12,7 @@
 
 #include "common/navigator.h"
 #include "common/toast_host.h"
+#include "controls/update_dialog.h"
 #include "fake_service.h"
 #include "global.h"
 #include "l10n/app_localizations_en.h"
@@ -121,7 +122,7 @@ class ServiceFixture : public ::testing::Test {
   }
   bool checkForUpdate() {
     bool done = false;
-    checkUpdate(page, [&done] { done = true; });
+    offerUpdate(page, [&done] { done = true; });
     return waitUntil([&done] { return done; }, kNetworkWaitMs);
   }
 
