@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "atv/form_widgets.h"
+#include "atv/playlist_loading.h"
 #include "common/design_scaler.h"
 #include "common/navigator.h"
 #include "common/theme.h"
@@ -73,7 +74,7 @@ void ChannelListAddPage::addFromUrl() {
   }
   m_address = address;
   m_adding = true;
-  playlist_sources::fetchWithMessages(m_address, this, *localizations,
+  playlist_loading::fetchWithMessages(m_address, this, *localizations,
                                       [self = QPointer<ChannelListAddPage>(this)](std::string content) {
                                         if (!self) return;
                                         self->m_content = std::move(content);
@@ -86,7 +87,7 @@ void ChannelListAddPage::addFromUrl() {
 void ChannelListAddPage::addFromFile() {
   if (m_adding || !takeName()) return;
   m_adding = true;
-  playlist_sources::pickFile(*localizations,
+  playlist_loading::pickFile(*localizations,
                              [self = QPointer<ChannelListAddPage>(this)](playlist_sources::PickedFile picked) {
                                if (self) self->addPickedFile(std::move(picked));
                              });
@@ -99,9 +100,7 @@ void ChannelListAddPage::addFile(const QString &path) {
   if (m_adding) return;
   m_adding = true;
   if (!takeName()) return finish(false);
-  playlist_sources::PickedFile read = playlist_sources::readFile(path, *localizations);
-  if (read.unreadable) showToast(qs(localizations->errorMessage()));
-  addPickedFile(std::move(read));
+  addPickedFile(playlist_loading::readFile(path, *localizations));
 }
 
 void ChannelListAddPage::addPickedFile(playlist_sources::PickedFile picked) {

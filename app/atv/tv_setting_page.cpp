@@ -14,6 +14,7 @@
 #include "atv/channel_list_add_page.h"
 #include "atv/channel_list_edit_page.h"
 #include "atv/form_widgets.h"
+#include "atv/playlist_loading.h"
 #include "atv/tv_player.h"
 #include "common/design_scaler.h"
 #include "common/navigator.h"
@@ -340,11 +341,11 @@ void TvSettingPage::changeChannelList(const MyChannelList &record) {
   m_currentAddress = qs(record.url.value_or(std::string()));
   QPointer<TvSettingPage> self(this);
   if (record.from == kFromUrl) {
-    playlist_sources::fetchWithMessages(m_currentAddress, this, *m_localizations, [self, record](std::string content) {
+    playlist_loading::fetchWithMessages(m_currentAddress, this, *m_localizations, [self, record](std::string content) {
       if (self) self->applyContent(record, std::move(content));
     });
   } else {
-    applyContent(record, playlist_sources::readSavedCopy(m_currentAddress, *m_localizations));
+    applyContent(record, playlist_loading::readSavedCopy(m_currentAddress, *m_localizations));
   }
 }
 

@@ -10,14 +10,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "common/loading_indicator.h"
-#include "l10n/app_localizations.h"
 #include "platform/documents_folder.h"
-#include "platform/file_picker.h"
 #include "platform/file_system.h"
 #include "tool/device_texts.h"
 #include "tool/qt_text.h"
-#include "tool/toast.h"
 #include "tool/utf8.h"
 
 namespace kestrel::playlist_sources {
@@ -36,53 +32,41 @@ std::optional<std::string> readBytes(const QString &path) {
   return bytes;
 }
 
-// The messages of the file checks, taken when a check starts: a late answer of the picker speaks
-// the language of the page that asked.
-struct FileMessages {
-  explicit FileMessages(const AppLocalizations &texts)
-      : onlyM3uOrTxt(qs(texts.onlySupportM3uOrTxt())),
-        tooLarge(qs(texts.fileSizeTooLarge())),
-        contentNull(qs(texts.fileContentNull())),
-        contentError(qs(texts.fileContentError())) {}
-  QString onlyM3uOrTxt, tooLarge, contentNull, contentError;
-};
+}  // namespace
 
-PickedFile checkFile(const QString &path, const FileMessages &messages) {
+PickedFile checkFile(const QString &path) {
   PickedFile result;
   result.path = path;
   // Anywhere in the path, as typed: a folder named "m3u" lets any file through.
   if (!path.contains(QStringLiteral("txt")) && !path.contains(QStringLiteral("m3u"))) {
-    showToast(messages.onlyM3uOrTxt);
+    result.problem = FileProblem::NotM3uOrTxt;
     return result;
   }
   std::string bytes;
   switch (readPlaylistFile(path, bytes)) {
     case file_system::ReadResult::TooLarge:
-      showToast(messages.tooLarge);
+      result.problem = FileProblem::TooLarge;
       return result;
     case file_system::ReadResult::NotRegularFile:
-      showToast(messages.contentError);
+      result.problem = FileProblem::NotRegularFile;
       return result;
     case file_system::ReadResult::Failed:
-      result.unreadable = true;  // no message: the add from the picker ends quietly
+      result.problem = FileProblem::Unreadable;
       return result;
     case file_system::ReadResult::Read:
       break;
   }
   if (!utf8::isValid(bytes)) {
-    result.unreadable = true;
+    result.problem = FileProblem::Unreadable;
     return result;
   }
   result.content = std::move(bytes);
-  if (result.content.empty()) {
-    showToast(messages.contentNull);
-  } else if (result.content.find(',') == std::string::npos && result.content.find("://") == std::string::npos) {
-    showToast(messages.contentError);
-  }
+  if (result.content.empty())
+    result.problem = FileProblem::Empty;
+  else if (result.content.find(',') == std::string::npos && result.content.find("://") == std::string::npos)
+    result.problem = FileProblem::NoAddresses;
   return result;
 }
-
-}  // namespace
 
 void fetch(const QString &address, QObject *owner, std::function<void(std::string)> done, const FetchLimits &limits) {
   // The client is the owner's child: when the owner goes, the reply and its connection go too.
@@ -125,37 +109,6 @@ void fetch(const QString &address, QObject *owner, std::function<void(std::strin
                    });
 }
 
-void fetchWithMessages(const QString &address, QObject *owner, const AppLocalizations &texts,
-                       std::function<void(std::string)> done, const FetchLimits &limits) {
-  LoadingIndicator::showLoading();
-  // The indicator goes when the fetch ends, or when its owner goes first and takes the fetch along.
-  auto *scope = new QObject(owner);
-  const QMetaObject::Connection ownerGone =
-      QObject::connect(scope, &QObject::destroyed, qApp, [] { LoadingIndicator::dismiss(); });
-  const QString networkError = qs(texts.networkError());
-  fetch(
-      address, scope,
-      [scope, ownerGone, networkError, done = std::move(done)](std::string text) {
-        QObject::disconnect(ownerGone);
-        scope->deleteLater();
-        LoadingIndicator::dismiss();
-        if (text.empty()) showToast(networkError);
-        done(std::move(text));
-      },
-      limits);
-}
-
-void pickFile(const AppLocalizations &texts, std::function<void(PickedFile)> done) {
-  FilePicker::instance().pickFile(
-      documentsFolder(), QStringLiteral("text"), {QStringLiteral("txt"), QStringLiteral("m3u")},
-      [messages = FileMessages(texts), done = std::move(done)](std::optional<QString> picked) {
-        if (!picked) return done(PickedFile{});  // cancelled: nothing to say
-        done(checkFile(*picked, messages));
-      });
-}
-
-PickedFile readFile(const QString &path, const AppLocalizations &texts) { return checkFile(path, FileMessages(texts)); }
-
 bool sameBytes(const QString &path, const QString &otherPath) {
   if (QFileInfo(path).size() != QFileInfo(otherPath).size()) return false;
   const std::optional<std::string> bytes = readBytes(path);
@@ -185,14 +138,11 @@ std::optional<QString> savem3uFile(const QString &path, const std::string &bytes
   return copy;
 }
 
-std::string readSavedCopy(const QString &path, const AppLocalizations &texts) {
+SavedCopy readSavedCopy(const QString &path) {
   std::optional<std::string> bytes = readBytes(path);
-  if (!bytes || !utf8::isValid(*bytes)) {
-    showToast(qs(texts.errorMessage()));
-    return {};
-  }
-  if (bytes->empty()) showToast(qs(texts.fileContentNull()));
-  return std::move(*bytes);
+  if (!bytes || !utf8::isValid(*bytes)) return {{}, FileProblem::Unreadable};
+  if (bytes->empty()) return {{}, FileProblem::Empty};
+  return {std::move(*bytes), FileProblem::None};
 }
 
 }  // namespace kestrel::playlist_sources

@@ -8,8 +8,6 @@
 
 namespace kestrel {
 
-class AppLocalizations;
-
 // Where playlist text comes from: web addresses, files the user picks, and the app's own saved
 // copies of them. Text is handed on as UTF-8 in std::string, ready for the parser and the store.
 namespace playlist_sources {
@@ -36,31 +34,37 @@ struct FetchLimits {
 void fetch(const QString &address, QObject *owner, std::function<void(std::string text)> done,
            const FetchLimits &limits = {});
 
-// The same for the pages: the loading indicator while it runs (until the fetch ends or `owner`
-// goes), and "Network Error" when the result is "".
-void fetchWithMessages(const QString &address, QObject *owner, const AppLocalizations &texts,
-                       std::function<void(std::string text)> done, const FetchLimits &limits = {});
+// What keeps a playlist file from being used as it is.
+enum class FileProblem {
+  None,
+  NotM3uOrTxt,     // its path names neither "txt" nor "m3u"
+  TooLarge,        // over kMaxFileBytes
+  NotRegularFile,  // a FIFO, a device or a folder: never read
+  Unreadable,      // it could not be read, or not as UTF-8 text
+  Empty,
+  NoAddresses,  // neither "," nor "://" in it: its text is still handed on
+};
 
 struct PickedFile {
-  std::string content;      // "" when the pick or a check failed
-  QString path;             // the picked path, "" when none
-  bool unreadable = false;  // the file could not be read as UTF-8 text (no message was shown)
+  std::string content;  // "" when the pick or a check failed
+  QString path;         // the picked path, "" when none
+  FileProblem problem = FileProblem::None;
 };
-// Lets the user pick a txt or m3u file in the documents folder and reads it with readFile.
-void pickFile(const AppLocalizations &texts, std::function<void(PickedFile)> done);
 
-// Reads a playlist file with the type, size and content checks and their messages. A file with
-// neither "," nor "://" is reported as "File Content Error" but its text is still handed on; what
-// is not a regular file (a FIFO, a device) is never read, and is reported as "File Content Error".
-PickedFile readFile(const QString &path, const AppLocalizations &texts);
+// Reads a playlist file with the type, size and content checks.
+PickedFile checkFile(const QString &path);
 
 // Writes `bytes`, read from the file at `path` (which gives the extension), into the saved-copies
 // folder under a new name; the copy's full path, or nothing when it could not be written.
 std::optional<QString> savem3uFile(const QString &path, const std::string &bytes);
 
-// Reads a saved copy: "File Content Null" for an empty file, "Error" when it cannot be read as
-// UTF-8 text (then "").
-std::string readSavedCopy(const QString &path, const AppLocalizations &texts);
+// Reads a saved copy: Unreadable when it cannot be read as UTF-8 text (then no content), Empty
+// for an empty file.
+struct SavedCopy {
+  std::string content;
+  FileProblem problem = FileProblem::None;
+};
+SavedCopy readSavedCopy(const QString &path);
 
 // Whether both files can be read and hold the same bytes.
 bool sameBytes(const QString &path, const QString &otherPath);

@@ -1,4 +1,5 @@
 #include "playlist/playlist_sources.h"
+#include "atv/playlist_loading.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ class SourcesTest : public ::testing::Test {
   playlist_sources::PickedFile pick(const std::optional<QString> &path) {
     picker.next = path;
     std::optional<playlist_sources::PickedFile> result;
-    playlist_sources::pickFile(english, [&](playlist_sources::PickedFile f) { result = std::move(f); });
+    playlist_loading::pickFile(english, [&](playlist_sources::PickedFile f) { result = std::move(f); });
     EXPECT_TRUE(result.has_value());
     return result.value_or(playlist_sources::PickedFile{});
   }
@@ -122,7 +123,7 @@ TEST_F(SourcesTest, PageFetchesShowNetworkErrorAndTheSpinner) {
         {QStringLiteral("/missing"), "", QStringLiteral("Network Error")}}) {
     shown.clear();
     std::optional<std::string> result;
-    playlist_sources::fetchWithMessages(server.url(path), nullptr, english,
+    playlist_loading::fetchWithMessages(server.url(path), nullptr, english,
                                         [&](std::string t) { result = std::move(t); });
     EXPECT_TRUE(LoadingIndicator::isLoading());
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 10000));
@@ -138,7 +139,7 @@ TEST_F(SourcesTest, BodiesBeyond64MiBAreANetworkError) {
   server.serveEndless(QStringLiteral("/endless.m3u"));
   root.show();
   std::optional<std::string> result;
-  playlist_sources::fetchWithMessages(server.url(QStringLiteral("/endless.m3u")), nullptr, english,
+  playlist_loading::fetchWithMessages(server.url(QStringLiteral("/endless.m3u")), nullptr, english,
                                       [&](std::string t) { result = std::move(t); });
   ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 60000));
   EXPECT_EQ(*result, "");
@@ -179,7 +180,7 @@ TEST_F(SourcesTest, EveryFetchEnds) {
   for (const Case &c : cases) {
     shown.clear();
     std::optional<std::string> result;
-    playlist_sources::fetchWithMessages(
+    playlist_loading::fetchWithMessages(
         server.url(QString::fromLatin1(c.path)), nullptr, english, [&](std::string t) { result = std::move(t); },
         c.limits);
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 60000)) << c.path;
@@ -197,7 +198,7 @@ TEST_F(SourcesTest, AFetchGoesWithThePageThatStartedIt) {
   root.show();
   auto *page = new QObject;
   bool heard = false;
-  playlist_sources::fetchWithMessages(server.url(QStringLiteral("/silent.m3u")), page, english,
+  playlist_loading::fetchWithMessages(server.url(QStringLiteral("/silent.m3u")), page, english,
                                       [&](std::string) { heard = true; });
   ASSERT_TRUE(waitUntil([&] { return server.openConnections() == 1; }, 10000));
   EXPECT_TRUE(LoadingIndicator::isLoading());
@@ -276,12 +277,12 @@ TEST_F(SourcesTest, SavedCopiesKeepTheBytesUnderANewName) {
 TEST_F(SourcesTest, SavedCopiesThatCannotBeReadSayError) {
   AppLocalizationsZh chinese;
   const QString path = write(QStringLiteral("copy.m3u"), "A,http://x\n");
-  EXPECT_EQ(playlist_sources::readSavedCopy(path, english), "A,http://x\n");
+  EXPECT_EQ(playlist_loading::readSavedCopy(path, english), "A,http://x\n");
   EXPECT_TRUE(shown.empty());
   QFile::remove(path);
-  EXPECT_EQ(playlist_sources::readSavedCopy(path, english), "");
-  EXPECT_EQ(playlist_sources::readSavedCopy(path, chinese), "");
-  EXPECT_EQ(playlist_sources::readSavedCopy(write(QStringLiteral("e.m3u"), ""), english), "");
+  EXPECT_EQ(playlist_loading::readSavedCopy(path, english), "");
+  EXPECT_EQ(playlist_loading::readSavedCopy(path, chinese), "");
+  EXPECT_EQ(playlist_loading::readSavedCopy(write(QStringLiteral("e.m3u"), ""), english), "");
   EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("Error"), QStringLiteral("错误"),
                                          QStringLiteral("File Content Null")}));
 }
