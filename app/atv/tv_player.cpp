@@ -63,7 +63,7 @@ void TvPlayer::setAudioOutput(MediaPlayer::AudioOutput output) { g_audioOutput =
 TvPlayer::TvPlayer(QWidget *parent)
     : QWidget(parent), m_localizations(AppLocalizations::of()), m_player(new MediaPlayer(g_audioOutput, this)) {
   setObjectName(QStringLiteral("tvPlayer"));
-  theme::fillBackground(this, 0xFF000000);
+  theme::fillBackground(this, theme::kPlayerBackground);
   setFocusPolicy(Qt::StrongFocus);  // the video area's key listener
 
   auto *column = new QVBoxLayout(this);
@@ -395,8 +395,9 @@ void TvPlayer::layoutLayers() {
   const int bannerHeight = s.spi(30);
   m_banner->setGeometry((area.width() - bannerWidth) / 2, area.height() - s.hi(10) - bannerHeight, bannerWidth,
                         bannerHeight);
-  m_banner->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(53,53,53,204); border-radius: %1px;"
-                                         " font-size: %2px; }")
+  m_banner->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: %2px;"
+                                         " font-size: %3px; }")
+                              .arg(theme::cssColour(theme::kBannerBackground))
                               .arg(s.spi(15))
                               .arg(std::max(1, s.spi(14))));
   m_spinner->raise();
