@@ -5,7 +5,7 @@
 #   scripts/tidy.sh --changed [BASE]  only the .cpp files changed since BASE (committed or not)
 # BASE defaults to $KESTREL_TIDY_BASE (CI: the commit the pushed range starts from), else the merge
 # base with origin/main, else HEAD~1; when none of these is in the clone (a shallow CI clone), the
-# files of the last commit.
+# files of the last commit (in a clone of depth 1 that commit has no parent: every file).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,6 +37,8 @@ else
     has_commit "$base" || { has_commit HEAD~1 && base=HEAD~1; } || base=""
   fi
   if [ -n "$base" ]; then
+    # From where this branch left BASE, so that what BASE gained since is not counted.
+    base=$(git merge-base HEAD "$base" || echo "$base")
     # Against the working tree, so that what is not committed yet counts too; deleted files do not.
     list=$(git diff --name-only --diff-filter=d "$base" -- "${patterns[@]}"
       git ls-files --others --exclude-standard -- "${patterns[@]}")
