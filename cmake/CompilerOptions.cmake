@@ -7,8 +7,15 @@ if(MSVC)
     target_compile_options(kestrel_options INTERFACE /WX)
   endif()
 else()
+  # Left out: -Wnull-dereference (GCC 12 at -O2 reports paths it cannot see are guarded, such as a
+  # QPointer checked before use, and inside libstdc++'s shared_ptr) and -Wuseless-cast (casts that
+  # are only needed where a type differs by platform).
   target_compile_options(kestrel_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-                         -Wno-sign-conversion)
+                         -Wno-sign-conversion -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual
+                         -Wextra-semi -Wzero-as-null-pointer-constant -Wformat=2 -Wmissing-declarations)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(kestrel_options INTERFACE -Wduplicated-cond -Wduplicated-branches -Wlogical-op)
+  endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     # GCC 12 warns of overlapping copies inside std::string's own operator+ (GCC bug 105329).
     target_compile_options(kestrel_options INTERFACE -Wno-restrict)

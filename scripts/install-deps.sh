@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-tools-dev qt6-translations-l10n
   libmpv-dev libxcb-xkb-dev libssl-dev nlohmann-json3-dev uuid-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev time bc python3 curl
+  clang clang-tidy libclang-rt-14-dev time bc python3 curl
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick ffmpeg libgl1-mesa-dri fonts-wqy-microhei
   dpkg-dev file desktop-file-utils appstream lintian help2man
   wine wine64 g++-mingw-w64-x86-64 googletest

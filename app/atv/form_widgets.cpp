@@ -35,10 +35,10 @@ ListCell::ListCell(const QString &label, const QString &hint, QWidget *parent)
   m_label->setStyleSheet(QStringLiteral("color: white;"));
   m_field->setPlaceholderText(hint);
   m_field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  m_field->setStyleSheet(QStringLiteral(
-      "QLineEdit { background: transparent; color: white; border: none; border-bottom: 1px solid #DDDDDD;"
-      " selection-background-color: #045CA7; }"
-      "QLineEdit:focus { border-bottom: 1px solid white; }"));
+  m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; border: none;"
+                                        " border-bottom: 1px solid %1; selection-background-color: %2; }"
+                                        "QLineEdit:focus { border-bottom: 1px solid white; }")
+                             .arg(theme::cssColour(theme::kFieldUnderline), theme::cssColour(theme::kTextSelection)));
   QFont font = m_field->font();
   font.setPixelSize(std::max(1, s.spi(12)));
   m_field->setFont(font);
@@ -53,9 +53,9 @@ FormButton::FormButton(const QString &text, QWidget *parent) : QPushButton(text,
   setCursor(Qt::PointingHandCursor);
   activateOnEnter(this);
   setMinimumHeight(s.hi(24));
-  setStyleSheet(QStringLiteral("QPushButton { background: #757575; color: white; border: none; padding: 6px 16px; }"
-                               "QPushButton:focus, QPushButton:hover { background: %1; }")
-                    .arg(QColor(theme::kHighlight).name()));
+  setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 6px 16px; }"
+                               "QPushButton:focus, QPushButton:hover { background: %2; }")
+                    .arg(theme::cssColour(theme::kNeutralButton), QColor(theme::kHighlight).name()));
   QFont f = font();
   f.setPixelSize(std::max(1, s.spi(11)));
   setFont(f);

@@ -15,6 +15,7 @@
 #include "atv/tv_setting_page.h"
 #include "common/design_scaler.h"
 #include "common/navigator.h"
+#include "common/theme.h"
 #include "controls/ensure_visible.h"
 #include "controls/focus_keyboard_listener.h"
 #include "controls/icons.h"
@@ -46,9 +47,6 @@ class MenuColumnModel : public QAbstractListModel {
 
 namespace {
 
-constexpr QRgb kRed = 0xFFF44336;
-constexpr QRgb kLightBlue = 0xFF53AAF2;
-
 // Draws the rows: red behind the current row of the column that has the keys; in the group
 // column the current group's text turns light blue while the channels have the keys; in the
 // channel column a play mark before the playing channel.
@@ -62,9 +60,10 @@ class RowDelegate : public QStyledItemDelegate {
     const int row = index.row();
     const bool keys = m_menu->focusColumn() == m_column;
     const int current = m_column == Menu::Column::Menu ? m_menu->menuIndex() : m_menu->channelIndex();
-    if (keys && row == current) painter->fillRect(option.rect, QColor::fromRgba(kRed));
+    if (keys && row == current) painter->fillRect(option.rect, QColor::fromRgba(theme::kMenuKeysRow));
     QColor textColor = Qt::white;
-    if (m_column == Menu::Column::Menu && !keys && row == current) textColor = QColor::fromRgba(kLightBlue);
+    if (m_column == Menu::Column::Menu && !keys && row == current)
+      textColor = QColor::fromRgba(theme::kMenuCurrentGroupText);
     QRect area = option.rect;
     if (m_column == Menu::Column::Menu) {
       area.adjust(s.wi(10), 0, -s.wi(10), 0);
@@ -134,8 +133,8 @@ Menu::Menu(QStringList menuNames, Groups groupLists, int playingMenuIndex, int p
       m_playingChannelIndex(playingChannelIndex) {
   setObjectName(QStringLiteral("channelMenu"));
   setAttribute(Qt::WA_NoSystemBackground);
-  m_menuView = makeColumn(this, 0x99000000);     // black at 60 %
-  m_channelView = makeColumn(this, 0x80000000);  // black at 50 %
+  m_menuView = makeColumn(this, theme::kMenuGroupColumn);
+  m_channelView = makeColumn(this, theme::kMenuChannelColumn);
   m_menuView->setObjectName(QStringLiteral("menuColumn"));
   m_channelView->setObjectName(QStringLiteral("channelColumn"));
 

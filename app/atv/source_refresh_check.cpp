@@ -48,9 +48,9 @@ void SourceRefreshCheck::showRefreshChannelListsDialog() {
   Navigator *navigator = Navigator::of(m_player);
   if (!navigator) return Q_EMIT finished(false);
   const DesignScaler &s = DesignScaler::current();
-  auto *dialog = new DialogBox(QStringLiteral("refreshDialog"), {0xFFFFFFFF, 150, 10, 10, 10});
-  dialog->addMessage(qs(m_localizations->reloadUpdatedSource()), 0xDE000000);
-  auto button = [&](const QString &text, const char *name, const char *colour) {
+  auto *dialog = new DialogBox(QStringLiteral("refreshDialog"), {theme::kLightDialogBackground, 150, 10, 10, 10});
+  dialog->addMessage(qs(m_localizations->reloadUpdatedSource()), theme::kLightDialogText);
+  auto button = [&](const QString &text, const char *name, QRgb colour) {
     auto *b = new QPushButton(text);
     b->setObjectName(QString::fromLatin1(name));
     b->setFixedWidth(s.wi(130));
@@ -59,13 +59,13 @@ void SourceRefreshCheck::showRefreshChannelListsDialog() {
     b->setFont(font);
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 6px; }"
                                     "QPushButton:focus, QPushButton:hover, QPushButton:pressed { background: %2; }")
-                         .arg(QString::fromLatin1(colour), QColor(theme::kHighlight).name()));
+                         .arg(theme::cssColour(colour), QColor(theme::kHighlight).name()));
     b->setAutoDefault(true);  // Enter answers as well as Select
     dialog->addButton(b, Qt::AlignHCenter);
     return b;
   };
-  QPushButton *yes = button(qs(m_localizations->yesLabel()), "yesButton", "#F44336");
-  QPushButton *no = button(qs(m_localizations->noLabel()), "noButton", "#757575");
+  QPushButton *yes = button(qs(m_localizations->yesLabel()), "yesButton", theme::kRefreshYes);
+  QPushButton *no = button(qs(m_localizations->noLabel()), "noButton", theme::kRefreshNo);
   auto answeredYes = std::make_shared<bool>(false);
   connect(yes, &QPushButton::clicked, this, [this, dialog, answeredYes] {
     *answeredYes = true;

@@ -19,6 +19,7 @@
 #include "media/stream_user_agent.h"
 #include "media/video_overlay_conditions.h"
 #include "media/video_view.h"
+#include "platform/wake_lock.h"
 #include "preferences/groups_loader.h"
 #include "preferences/shared_preferences.h"
 #include "providers/full_screen.h"
@@ -63,7 +64,7 @@ void TvPlayer::setAudioOutput(MediaPlayer::AudioOutput output) { g_audioOutput =
 TvPlayer::TvPlayer(QWidget *parent)
     : QWidget(parent), m_localizations(AppLocalizations::of()), m_player(new MediaPlayer(g_audioOutput, this)) {
   setObjectName(QStringLiteral("tvPlayer"));
-  theme::fillBackground(this, 0xFF000000);
+  theme::fillBackground(this, theme::kPlayerBackground);
   setFocusPolicy(Qt::StrongFocus);  // the video area's key listener
 
   auto *column = new QVBoxLayout(this);
@@ -74,7 +75,12 @@ TvPlayer::TvPlayer(QWidget *parent)
   m_videoArea = new QWidget(this);
   m_videoArea->setObjectName(QStringLiteral("videoArea"));
   column->addWidget(m_videoArea, 1);
-  if (platformShowsVideo()) m_view = new VideoView(m_player, m_videoArea);
+  if (platformShowsVideo()) {
+    m_view = new VideoView(m_player, m_videoArea);
+    // The display stays awake while the picture plays, and no longer: this screen holds the lock.
+    connect(m_view, &VideoView::keepAwakeChanged, m_view,
+            [](bool keepAwake) { keepAwake ? WakeLock::instance().enable() : WakeLock::instance().disable(); });
+  }
   m_spinner = new Spinner(m_videoArea);
   m_banner = new QLabel(m_videoArea);
   m_banner->setObjectName(QStringLiteral("channelNameBanner"));
@@ -406,8 +412,9 @@ void TvPlayer::layoutLayers() {
   const int bannerHeight = s.spi(30);
   m_banner->setGeometry((area.width() - bannerWidth) / 2, area.height() - s.hi(10) - bannerHeight, bannerWidth,
                         bannerHeight);
-  m_banner->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(53,53,53,204); border-radius: %1px;"
-                                         " font-size: %2px; }")
+  m_banner->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: %2px;"
+                                         " font-size: %3px; }")
+                              .arg(theme::cssColour(theme::kBannerBackground))
                               .arg(s.spi(15))
                               .arg(std::max(1, s.spi(14))));
   m_spinner->raise();

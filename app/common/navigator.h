@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "common/theme.h"
+
 class QStackedLayout;
 
 namespace kestrel {
@@ -37,7 +39,7 @@ class Navigator : public QWidget {
 
   struct OverlayOptions {
     bool barrierDismissible = true;  // a click outside the content closes the overlay
-    QColor barrierColor = QColor(0, 0, 0, 138);
+    QColor barrierColor = QColor::fromRgba(theme::kOverlayBarrier);
     bool centred = true;  // centre the content at its size hint; otherwise it fills the overlay
     int fadeMs = 0;       // fades in when shown and out when closed; 0: appears and goes at once
   };

@@ -25,10 +25,19 @@ void apply(QApplication &app) {
   // Text fields: white label and cursor, a 1 pixel white underline while focused.
   app.setStyleSheet(
       QStringLiteral("QLineEdit { background: transparent; color: white; border: none;"
-                     " border-bottom: 1px solid rgba(255,255,255,120); selection-background-color: #045CA7; }"
+                     " border-bottom: 1px solid rgba(255,255,255,120); selection-background-color: %1; }"
                      "QLineEdit:focus { border-bottom: 1px solid white; }"
                      "QPushButton { color: white; background: transparent; border: none; padding: 4px 10px; }"
-                     "QPushButton:focus { background: rgba(255,255,255,40); }"));
+                     "QPushButton:focus { background: %2; }")
+          .arg(cssColour(kTextSelection), cssColour(kFocusWash)));
+}
+
+QString cssColour(QRgb colour) {
+  return QStringLiteral("rgba(%1,%2,%3,%4)")
+      .arg(qRed(colour))
+      .arg(qGreen(colour))
+      .arg(qBlue(colour))
+      .arg(qAlpha(colour));
 }
 
 void fillBackground(QWidget *widget, QRgb colour) {

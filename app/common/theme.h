@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 class QApplication;
 class QWidget;
@@ -23,8 +24,35 @@ inline constexpr QRgb kPageBackground = kShade400;
 inline constexpr QRgb kDialogBackground = kShade400;
 inline constexpr QRgb kSettingsBackground = 0xFF133656;
 
+// Over the dark pages.
+inline constexpr QRgb kFocusWash = 0x28FFFFFF;  // laid over a focused or hovered row or button
+inline constexpr QRgb kTextSelection = kShade200;
+inline constexpr QRgb kFieldUnderline = 0xFFDDDDDD;
+inline constexpr QRgb kSettingsDivider = 0xFFEEEEEE;
+inline constexpr QRgb kNeutralButton = 0xFF757575;
+inline constexpr QRgb kDialogText = 0xFFFFFFFF;
+inline constexpr QRgb kOverlayBarrier = 0x8A000000;  // the page under an overlay, darkened
+inline constexpr QRgb kToastBackground = 0xDE000000;
+
+// The player and its channel menu.
+inline constexpr QRgb kPlayerBackground = 0xFF000000;
+inline constexpr QRgb kBannerBackground = 0xCC353535;
+inline constexpr QRgb kMenuGroupColumn = 0x99000000;    // black at 60 %
+inline constexpr QRgb kMenuChannelColumn = 0x80000000;  // black at 50 %
+inline constexpr QRgb kMenuKeysRow = 0xFFF44336;        // the current row of the column with the keys
+inline constexpr QRgb kMenuCurrentGroupText = 0xFF53AAF2;
+
+// The light dialogs: the refresh question and the about box.
+inline constexpr QRgb kLightDialogBackground = 0xFFFFFFFF;
+inline constexpr QRgb kLightDialogText = 0xDE000000;
+inline constexpr QRgb kRefreshYes = 0xFFF44336;
+inline constexpr QRgb kRefreshNo = kNeutralButton;
+
 // Installs the dark palette and the widget style sheet on the application.
 void apply(QApplication &app);
+
+// `colour` as a style sheet value, alpha included (QColor::name drops it).
+QString cssColour(QRgb colour);
 
 // Paints `widget`'s background in `colour`.
 void fillBackground(QWidget *widget, QRgb colour);

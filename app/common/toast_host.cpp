@@ -4,6 +4,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 
+#include "common/theme.h"
+
 namespace kestrel {
 namespace {
 ToastHost *g_current = nullptr;
@@ -20,7 +22,8 @@ ToastHost::ToastHost(QWidget *root)
   font.setPointSizeF(15);
   m_label->setFont(font);
   m_label->setStyleSheet(
-      QStringLiteral("QLabel { color: white; background: rgba(0,0,0,222); border-radius: 10px; padding: 8px 16px; }"));
+      QStringLiteral("QLabel { color: white; background: %1; border-radius: 10px; padding: 8px 16px; }")
+          .arg(theme::cssColour(theme::kToastBackground)));
   m_label->setAlignment(Qt::AlignCenter);
   m_label->setWordWrap(true);
   m_label->setGraphicsEffect(m_opacity);

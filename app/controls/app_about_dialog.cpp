@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/design_scaler.h"
+#include "common/theme.h"
 #include "tool/qt_text.h"
 
 namespace kestrel {
@@ -19,7 +20,8 @@ QLabel *text(const QString &content, double size, QWidget *parent, bool bold = f
   font.setPixelSize(std::max(1, DesignScaler::current().spi(size)));
   font.setWeight(bold ? QFont::Bold : QFont::Normal);
   label->setFont(font);
-  label->setStyleSheet(QStringLiteral("color: rgba(0,0,0,222); background: transparent;"));
+  label->setStyleSheet(
+      QStringLiteral("color: %1; background: transparent;").arg(theme::cssColour(theme::kLightDialogText)));
   return label;
 }
 

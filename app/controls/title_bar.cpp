@@ -140,9 +140,9 @@ QToolButton *TitleBar::addButton(const char *name, std::function<void()> action)
   // click, so that remote keys stay with the page after a click on the bar.
   button->setFocusPolicy(Qt::TabFocus);
   button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
-                                       "QToolButton:hover { background: rgba(255,255,255,40); }"
-                                       "QToolButton:focus { background: %1; }")
-                            .arg(QColor(theme::kShade100).name()));
+                                       "QToolButton:hover { background: %1; }"
+                                       "QToolButton:focus { background: %2; }")
+                            .arg(theme::cssColour(theme::kFocusWash), QColor(theme::kShade100).name()));
   activateOnEnter(button);  // as Space and Select do
   button->installEventFilter(this);
   connect(button, &QToolButton::clicked, this, std::move(action));

@@ -30,7 +30,7 @@ void showWindowsUpdateDialog(QWidget *context, long long forcedUpdate) {
   if (!navigator) return;
   const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of();
   auto *box = new DialogBox(QStringLiteral("windowsUpdateDialog"), {theme::kDialogBackground, 150, 10, 10, 6, 4});
-  box->addMessage(qs(texts->newVersionPrompt()), 0xFFFFFFFF)->setObjectName(QStringLiteral("newVersionPrompt"));
+  box->addMessage(qs(texts->newVersionPrompt()), theme::kDialogText)->setObjectName(QStringLiteral("newVersionPrompt"));
   QPushButton *download = buildButtonCell(qs(texts->downloadLabel()), [box] {
     if (Navigator *owner = Navigator::of(box)) owner->closeOverlay(box);
     UrlLauncher::instance().launch(qs(settings::kProductUrl));  // the outcome is not looked at

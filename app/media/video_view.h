@@ -40,7 +40,8 @@ class VideoView : public QWidget {
   QImage grabFramebuffer();
 
  Q_SIGNALS:
-  // The display should stay awake while this is true: while the player reports playing.
+  // The display should stay awake while this is true: while the player reports playing. The
+  // screen that shows the view holds the wake lock by it.
   // Emitted on changes only, and with false when the view goes away while keeping awake.
   void keepAwakeChanged(bool keepAwake);
   // A new video frame has been drawn and handed to the window system.

@@ -1,6 +1,7 @@
 #include "models/channel.h"
 
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "tool/json_text.h"
 

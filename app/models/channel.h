@@ -1,8 +1,10 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+// Only the names of the JSON types here: the full header is ~130,000 lines for every includer.
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrel {

@@ -1,6 +1,7 @@
 #include "models/user.h"
 
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "tool/cipher.h"
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "common/design_scaler.h"
+#include "common/theme.h"
 #include "controls/arrow_focus.h"
 #include "controls/icons.h"
 
@@ -50,9 +51,10 @@ void SettingCell::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   const DesignScaler &s = DesignScaler::current();
   const int rowHeight = s.spi(30);
-  if (hasFocus()) painter.fillRect(QRect(0, 0, width(), rowHeight), QColor(255, 255, 255, 40));
+  if (hasFocus()) painter.fillRect(QRect(0, 0, width(), rowHeight), QColor::fromRgba(theme::kFocusWash));
   const int margin = s.spi(10);
-  painter.fillRect(QRect(margin, rowHeight + s.spi(5), width() - 2 * margin, 1), QColor::fromRgba(0xFFEEEEEE));
+  painter.fillRect(QRect(margin, rowHeight + s.spi(5), width() - 2 * margin, 1),
+                   QColor::fromRgba(theme::kSettingsDivider));
 }
 
 void SettingCell::mouseReleaseEvent(QMouseEvent *event) {

@@ -6,6 +6,8 @@
 
 namespace kestrel {
 
+// GoogleTest's printer for positions, found by argument-dependent lookup, so not in the unnamed namespace.
+void PrintTo(const ChannelPosition &p, std::ostream *out);
 void PrintTo(const ChannelPosition &p, std::ostream *out) { *out << p.menuIndex << "/" << p.channelIndex; }
 
 namespace {

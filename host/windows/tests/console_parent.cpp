@@ -47,6 +47,8 @@ std::wstring debugToExit(const PROCESS_INFORMATION &process) {
 
 }  // namespace
 
+// The wide entry point, which no mingw header declares.
+int wmain(int argc, wchar_t **argv);
 int wmain(int argc, wchar_t **argv) {
   if (argc != 4) return 2;
   const std::wstring mode = argv[1];
