@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/key_model.h"
 #include "platform/platform_window_manager.h"
+#include "platform/wake_lock.h"
 #include "preferences/groups_loader.h"
 #include "preferences/shared_preferences.h"
 #include "store/store_location.h"
@@ -83,6 +84,7 @@ StartResult startApp(QWidget &window, const StartOptions &options) {
 
   // Shown once the root is laid out and can draw its first frame.
   QTimer::singleShot(0, windowManager, [windowManager] { windowManager->showWithStartOptions(); });
+  WakeLock::instance().enable();
   return StartResult::Started;
 }
 

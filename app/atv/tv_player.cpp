@@ -19,7 +19,6 @@
 #include "media/stream_user_agent.h"
 #include "media/video_overlay_conditions.h"
 #include "media/video_view.h"
-#include "platform/wake_lock.h"
 #include "preferences/groups_loader.h"
 #include "preferences/shared_preferences.h"
 #include "providers/full_screen.h"
@@ -75,12 +74,7 @@ TvPlayer::TvPlayer(QWidget *parent)
   m_videoArea = new QWidget(this);
   m_videoArea->setObjectName(QStringLiteral("videoArea"));
   column->addWidget(m_videoArea, 1);
-  if (platformShowsVideo()) {
-    m_view = new VideoView(m_player, m_videoArea);
-    // The display stays awake while the picture plays, and no longer: this screen holds the lock.
-    connect(m_view, &VideoView::keepAwakeChanged, m_view,
-            [](bool keepAwake) { keepAwake ? WakeLock::instance().enable() : WakeLock::instance().disable(); });
-  }
+  if (platformShowsVideo()) m_view = new VideoView(m_player, m_videoArea);
   m_spinner = new Spinner(m_videoArea);
   m_banner = new QLabel(m_videoArea);
   m_banner->setObjectName(QStringLiteral("channelNameBanner"));

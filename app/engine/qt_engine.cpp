@@ -16,6 +16,7 @@
 
 #include "engine/kestrel_engine.h"
 #include "main.h"
+#include "platform/wake_lock.h"
 
 #include "platform/platform_window_manager.h"
 
@@ -95,6 +96,9 @@ struct KestrelPluginRegistrar {
 
 struct KestrelEngine {
   explicit KestrelEngine(const KestrelEngineProject &given) : project(kestrel::engine::copy(given)) {}
+  ~KestrelEngine() {
+    if (started) kestrel::WakeLock::instance().disable();
+  }
 
   // False when the module cannot run (its message is on stderr).
   bool start() {
@@ -105,6 +109,7 @@ struct KestrelEngine {
     // The Kestrel already running on this profile has come to the front; this process is done,
     // and its host has no way to be told other than the process ending well.
     if (result == kestrel::StartResult::HandedOver) std::exit(EXIT_SUCCESS);
+    started = true;
     hasView = result == kestrel::StartResult::Started;
     nextFrame = std::make_unique<kestrel::engine::NextFrame>(*window);
     return true;
@@ -118,6 +123,7 @@ struct KestrelEngine {
   std::unique_ptr<QApplication> application;  // only when the host has none
   std::unique_ptr<QWidget> window;            // the root's, shown by the view
   std::unique_ptr<kestrel::engine::NextFrame> nextFrame;
+  bool started = false;
   bool hasView = false;
   KestrelMessenger messenger;
   std::map<std::string, KestrelPluginRegistrar> registrars;

@@ -40,8 +40,7 @@ class VideoView : public QWidget {
   QImage grabFramebuffer();
 
  Q_SIGNALS:
-  // The display should stay awake while this is true: while the player reports playing. The
-  // screen that shows the view holds the wake lock by it.
+  // The display should stay awake while this is true: while the player reports playing.
   // Emitted on changes only, and with false when the view goes away while keeping awake.
   void keepAwakeChanged(bool keepAwake);
   // A new video frame has been drawn and handed to the window system.

@@ -11,7 +11,7 @@ namespace {
 // The freedesktop screensaver inhibit call on the session bus, where there is one.
 class DbusWakeLock final : public WakeLock {
  public:
-  void acquire() override {
+  void enable() override {
     if (m_cookie) return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
@@ -24,7 +24,7 @@ class DbusWakeLock final : public WakeLock {
     if (reply.isValid()) m_cookie = reply.value();
   }
 
-  void release() override {
+  void disable() override {
     if (!m_cookie) return;
     QDBusInterface screenSaver(QStringLiteral("org.freedesktop.ScreenSaver"),
                                QStringLiteral("/org/freedesktop/ScreenSaver"),

@@ -8,8 +8,8 @@ namespace {
 // The request belongs to the thread that makes it; the app only calls this from its UI thread.
 class ExecutionStateWakeLock final : public WakeLock {
  public:
-  void acquire() override { SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED); }
-  void release() override { SetThreadExecutionState(ES_CONTINUOUS); }
+  void enable() override { SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED); }
+  void disable() override { SetThreadExecutionState(ES_CONTINUOUS); }
 };
 
 }  // namespace

@@ -1,12 +1,11 @@
-// Widget tests run headless with a real QApplication and a temporary data folder; the few that need
-// a display run under one named by KESTREL_TESTS_ON_DISPLAY (see tests/CMakeLists.txt).
+// Widget tests run headless with a real QApplication and a temporary data folder.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
 
 int main(int argc, char **argv) {
-  if (qEnvironmentVariableIsEmpty("KESTREL_TESTS_ON_DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir data;
   qputenv("XDG_DATA_HOME", data.path().toUtf8());
   qputenv("HOME", data.path().toUtf8());  // the documents folder lies in here too

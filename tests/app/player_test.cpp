@@ -19,8 +19,6 @@
 #include "file_open_watch.h"
 #include "l10n/app_localizations_en.h"
 #include "l10n/app_localizations_zh.h"
-#include "media/video_overlay_conditions.h"
-#include "platform/wake_lock.h"
 #include "preferences/groups_loader.h"
 #include "preferences/shared_preferences.h"
 #include "providers/title_bar_state_model.h"
@@ -111,27 +109,6 @@ TEST_F(PlayerTest, StartsOnTheStoredChannelAndPlaysIt) {
   EXPECT_EQ(requests.front().values("user-agent"),
             QList<QByteArray>{"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15) AppleWebKit/605.1.15 (KHTML, like Gecko) "
                               "Version/13.0 Safari/605.1.15"});
-}
-
-// The display stays awake while a channel plays on the screen: not once playing stops, nor once the
-// player has gone.
-TEST_F(PlayerTest, KeepsTheDisplayAwakeWhileAChannelPlays) {
-  if (!platformShowsVideo()) GTEST_SKIP() << "needs a display (ctest runs it under xvfb-run)";
-  storeGroups({{{url("/red.ts")}}});
-  navigator->push(new QWidget);  // the page the player goes back to
-  for (const bool stopFirst : {false, true}) {
-    ASSERT_FALSE(WakeLock::instance().isEnabled()) << stopFirst;
-    QPointer<TvPlayer> player = start();
-    ASSERT_TRUE(waitUntil([player] { return player->player()->isPlaying(); }, kWaitMs));
-    EXPECT_TRUE(WakeLock::instance().isEnabled()) << stopFirst;
-    if (stopFirst) {
-      player->player()->dispose();
-      EXPECT_FALSE(WakeLock::instance().isEnabled());
-    }
-    navigator->pop();
-    ASSERT_TRUE(waitUntil([player] { return player.isNull(); }, kWaitMs));
-    EXPECT_FALSE(WakeLock::instance().isEnabled()) << stopFirst;
-  }
 }
 
 // At start the groups read ahead are taken when the player shows, before the event loop runs.
