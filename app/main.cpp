@@ -84,6 +84,7 @@ StartResult startApp(QWidget &window, const StartOptions &options) {
 
   // Shown once the root is laid out and can draw its first frame.
   QTimer::singleShot(0, windowManager, [windowManager] { windowManager->showWithStartOptions(); });
+  // For the whole run, and so also while a channel plays: the player needs no hold of its own.
   WakeLock::instance().enable();
   return StartResult::Started;
 }

@@ -36,10 +36,7 @@ VideoView::VideoView(MediaPlayer *player, QWidget *parent)
   m_thread.setObjectName(QStringLiteral("video render"));
 
   if (!player) return;
-  connect(player, &MediaPlayer::playingChanged, this, &VideoView::setKeepAwake);
   connect(player, &MediaPlayer::releasingCore, this, &VideoView::releaseRenderContext);
-  connect(player, &QObject::destroyed, this, [this] { setKeepAwake(false); });
-  setKeepAwake(player->isPlaying());
   player->expectVideo(true);
   // From the event loop: a stream opened by the caller right after making this view goes to mpv
   // first, and opens while the OpenGL driver loads.
@@ -59,7 +56,6 @@ VideoView::~VideoView() {
     m_thread.wait();
     delete m_renderer;
   }
-  if (m_keepAwake) Q_EMIT keepAwakeChanged(false);
 }
 
 void VideoView::attach() {
@@ -149,12 +145,6 @@ bool VideoView::eventFilter(QObject *watched, QEvent *event) {
       break;
   }
   return false;
-}
-
-void VideoView::setKeepAwake(bool keepAwake) {
-  if (m_keepAwake == keepAwake) return;
-  m_keepAwake = keepAwake;
-  Q_EMIT keepAwakeChanged(keepAwake);
 }
 
 }  // namespace kestrel

@@ -33,16 +33,12 @@ class VideoView : public QWidget {
   explicit VideoView(MediaPlayer *player, QWidget *parent = nullptr);
   ~VideoView() override;
 
-  bool keepsAwake() const { return m_keepAwake; }
   // True once mpv renders through this view.
   bool isAttached() const { return m_attached; }
   // What the view shows now: the current video frame with what lies over it.
   QImage grabFramebuffer();
 
  Q_SIGNALS:
-  // The display should stay awake while this is true: while the player reports playing.
-  // Emitted on changes only, and with false when the view goes away while keeping awake.
-  void keepAwakeChanged(bool keepAwake);
   // A new video frame has been drawn and handed to the window system.
   void frameShown();
 
@@ -57,7 +53,6 @@ class VideoView : public QWidget {
   void releaseRenderContext();
   // The native window's size, whether it exists and whether it can be seen, to the render thread.
   void sendSurface();
-  void setKeepAwake(bool keepAwake);
 
   QPointer<MediaPlayer> m_player;
   QWindow *m_window;  // owned by its container, a child of this
@@ -67,7 +62,6 @@ class VideoView : public QWidget {
   VideoRenderer *m_renderer = nullptr;       // lives on m_thread
   QOffscreenSurface *m_offscreen = nullptr;  // the GL context's surface until the window exists
   bool m_attached = false;
-  bool m_keepAwake = false;
 };
 
 }  // namespace kestrel

@@ -114,8 +114,7 @@ class VideoViewTest : public ::testing::Test {
   QImage picture;
 };
 
-TEST_F(VideoViewTest, ShowsTheLastOpenedStreamFittedOnBlackWhileKeepingAwake) {
-  QSignalSpy keepAwake(view.get(), &VideoView::keepAwakeChanged);
+TEST_F(VideoViewTest, ShowsTheLastOpenedStreamFittedOnBlack) {
   QSignalSpy framesShown(view.get(), &VideoView::frameShown);
   picture = view->grabFramebuffer();
   ASSERT_FALSE(picture.isNull());
@@ -143,13 +142,9 @@ TEST_F(VideoViewTest, ShowsTheLastOpenedStreamFittedOnBlackWhileKeepingAwake) {
        {QPoint(w / 2, h * 5 / 100), QPoint(w / 2, h * 95 / 100), QPoint(w / 100, h / 100), QPoint(w - 1, h - 1)})
     EXPECT_TRUE(isBlack(picture.pixel(band))) << band.x() << "," << band.y();
 
-  ASSERT_FALSE(keepAwake.isEmpty());
-  EXPECT_EQ(keepAwake.first().at(0).toBool(), true);
-
   // The player goes first: the view lets go of its render context, then mpv is released.
   player->dispose();
   EXPECT_TRUE(player->isDisposed());
-  EXPECT_FALSE(view->keepsAwake());
   picture = view->grabFramebuffer();
   EXPECT_TRUE(isBlack(picture.pixel(w / 2, h * 40 / 100)));
   view.reset();
@@ -159,12 +154,8 @@ TEST_F(VideoViewTest, CanGoAwayWhileThePlayerPlaysOn) {
   Reports reports(*player);
   open("/red.ts");
   ASSERT_TRUE(waitForPicture(isRed));
-  ASSERT_TRUE(view->keepsAwake());
-  QSignalSpy keepAwake(view.get(), &VideoView::keepAwakeChanged);
 
   view.reset();  // mpv goes on without video
-  ASSERT_EQ(keepAwake.size(), 1);
-  EXPECT_FALSE(keepAwake.at(0).at(0).toBool());
   EXPECT_TRUE(player->isPlaying());
   EXPECT_EQ(player->propertyText("vo"), QStringLiteral("null"));
   EXPECT_EQ(player->propertyText("vid"), QStringLiteral("no"));
@@ -174,7 +165,6 @@ TEST_F(VideoViewTest, CanGoAwayWhileThePlayerPlaysOn) {
   view->resize(400, 400);
   view->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-  EXPECT_TRUE(view->keepsAwake());
   open("/blue.ts");
   EXPECT_TRUE(waitForPicture(isBlue));
   EXPECT_EQ(reports.errors, QStringList());
