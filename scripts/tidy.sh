@@ -4,7 +4,7 @@
 #   scripts/tidy.sh                   every file
 #   scripts/tidy.sh --changed [BASE]  only the .cpp files changed since BASE (committed or not)
 # BASE defaults to $KESTREL_TIDY_BASE (CI: the commit the pushed range starts from), else the merge
-# base with origin/main, else HEAD~1; when none of these is in the clone (a shallow CI clone), the
+# base with origin/main (unless that is HEAD itself), else HEAD~1; when none of these is in the clone (a shallow CI clone), the
 # files of the last commit (in a clone of depth 1 that commit has no parent: every file).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,6 +34,8 @@ else
     [ -n "$base" ] && echo "tidy: $base is not in this clone" >&2
     base=""
     if git rev-parse -q --verify origin/main >/dev/null; then base=$(git merge-base HEAD origin/main || true); fi
+    # A clone of main itself (CI) has nothing beyond origin/main: its change is the last commit.
+    [ "$(git rev-parse -q --verify HEAD)" = "$(git rev-parse -q --verify "${base:-HEAD~0}^{commit}" 2> /dev/null || true)" ] && base=""
     has_commit "$base" || { has_commit HEAD~1 && base=HEAD~1; } || base=""
   fi
   if [ -n "$base" ]; then
