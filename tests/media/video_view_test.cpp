@@ -124,7 +124,9 @@ TEST_F(VideoViewTest, ShowsTheLastOpenedStreamFittedOnBlack) {
   open("/red.ts");
   open("/blue.ts");
   ASSERT_TRUE(waitForPicture(isBlue));
-  EXPECT_EQ(player->videoSize(), QSize(160, 90));
+  // The size comes from mpv's property events, which may reach the UI thread after the first frame.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return player->videoSize() == QSize(160, 90); }, kWaitMs))
+      << player->videoSize().width();
   EXPECT_EQ(player->propertyText("vo"), QStringLiteral("libmpv"));
   EXPECT_EQ(player->propertyText("hwdec"), QStringLiteral("auto-safe"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !framesShown.isEmpty(); }, 5000)) << "video frames reach the screen";
@@ -306,8 +308,10 @@ TEST_F(VideoViewTest, APageOverThePlayerMayAnimateWithoutMemoryGrowing) {
 
   pages->setCurrentWidget(playerPage);
   EXPECT_TRUE(waitForPicture(isPink, 75, 37)) << "the widget where it was moved while covered";
-  EXPECT_TRUE(isRed(picture.pixel(picture.width() * 25 / 100, picture.height() * 37 / 100)))
-      << "and no longer where it was";
+  // Waited for like the new place: on a busy machine the two may reach the screen in different
+  // passes. A widget left behind at the old place fails here all the same.
+  EXPECT_TRUE(waitForPicture(isRed, 25, 37)) << "and no longer where it was";
+  EXPECT_TRUE(isPink(picture.pixel(picture.width() * 75 / 100, picture.height() * 37 / 100)));
   player->dispose();
   view.reset();
 }
