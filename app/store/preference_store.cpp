@@ -41,6 +41,14 @@ constexpr size_t kIntegerWidth = 20;  // "-9223372036854775808"
 // inside one page is never seen half done after a kill.
 constexpr size_t kInPlaceLimit = 4096;
 
+// `"<prefix><key>":`, the start of one of our members.
+void appendName(std::string &text, std::string_view prefix, std::string_view key) {
+  std::string name(prefix);
+  name += key;
+  json::appendString(text, name);
+  text.push_back(':');
+}
+
 template <typename Entries>
 void appendIntegers(std::string &text, std::string_view prefix, const Entries &entries) {
   bool first = true;
@@ -49,10 +57,7 @@ void appendIntegers(std::string &text, std::string_view prefix, const Entries &e
     if (!number) continue;
     if (!first) text.push_back(',');
     first = false;
-    std::string name(prefix);
-    name += key;
-    json::appendString(text, name);
-    text.push_back(':');
+    appendName(text, prefix, key);
     const std::string digits = std::to_string(*number);
     text += digits;
     text.append(kIntegerWidth - std::min(kIntegerWidth, digits.size()), ' ');
@@ -227,7 +232,6 @@ void PreferenceStore::writerLoop() {
     if (snapshot) {
       result = writeFile(*snapshot);
     } else {
-      std::error_code ec;
       result = replaceWithWaiting();
     }
     lock.lock();
@@ -296,10 +300,7 @@ PreferenceStore::WriteResult PreferenceStore::writeFile(const Snapshot &snapshot
     const auto *t = std::get_if<Text>(&value);
     if (!t) continue;
     separate();
-    std::string name(kPrefix);
-    name += key;
-    json::appendString(text, name);
-    text.push_back(':');
+    appendName(text, kPrefix, key);
     json::appendString(text, **t);
   }
   text.push_back('}');
