@@ -50,6 +50,11 @@ void sendSelectAsSpace(QWidget *target, const QKeyEvent &select) {
   QCoreApplication::sendEvent(target, &space);
 }
 
+bool takesArrowFocus(const QWidget *page, const QWidget *widget) {
+  return page->isAncestorOf(widget) && widget->isVisible() && widget->isEnabled() &&
+         (widget->focusPolicy() & Qt::TabFocus);
+}
+
 bool moveFocusWithArrows(QWidget *page, int key) {
   if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
   QWidget *current = page->focusWidget();
@@ -58,7 +63,7 @@ bool moveFocusWithArrows(QWidget *page, int key) {
   for (int guard = 0; guard < 10000; ++guard) {
     next = key == Qt::Key_Down ? next->nextInFocusChain() : next->previousInFocusChain();
     if (!next || next == current || next == page) return false;
-    if (page->isAncestorOf(next) && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+    if (takesArrowFocus(page, next)) {
       for (QWidget *w = next; w && w != page; w = w->parentWidget()) {
         if (auto *row = dynamic_cast<FocusRow *>(w); row && !w->isAncestorOf(current)) {
           row->enterFromBelow();

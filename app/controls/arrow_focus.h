@@ -28,6 +28,10 @@ void activateOnEnter(QAbstractButton *button);
 // for every control that does not take Select itself.
 void sendSelectAsSpace(QWidget *target, const QKeyEvent &select);
 
+// Whether the arrows may put the focus on `widget`: a visible, enabled control of `page` that takes
+// the focus by keys.
+bool takesArrowFocus(const QWidget *page, const QWidget *widget);
+
 // Moves focus between the focusable widgets of `page` with the Up and Down keys; true when it did.
 bool moveFocusWithArrows(QWidget *page, int key);
 

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <algorithm>
+#include <array>
 
 #include "common/app_navigator.h"
 #include "common/design_scaler.h"
@@ -93,9 +95,10 @@ bool TitleBar::buttonKey(QToolButton *button, QKeyEvent *event) {
 }
 
 void TitleBar::moveAlong(QToolButton *from, int step) {
-  const QList<QToolButton *> buttons = {m_navigation, m_alwaysOnTop, m_minimize, m_sizeButton, m_close};
-  const qsizetype at = buttons.indexOf(from) + step;
-  if (at >= 0 && at < buttons.size()) buttons[at]->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  const std::array<QToolButton *, 5> row = buttons();
+  const auto at = std::find(row.begin(), row.end(), from) - row.begin() + step;
+  if (at >= 0 && at < std::ssize(row))
+    row[static_cast<size_t>(at)]->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 QToolButton *TitleBar::entry() const { return m_config.showFullScreenButton ? m_sizeButton : m_navigation; }
@@ -109,15 +112,13 @@ void TitleBar::enterFromBelow() {
 
 void TitleBar::giveFocusBack() {
   QWidget *page = parentWidget();
-  if (m_cameFrom && m_cameFrom->isVisible() && m_cameFrom->isEnabled() && page && page->isAncestorOf(m_cameFrom))
-    return m_cameFrom->setFocus(Qt::TabFocusReason);
+  if (!page) return;
+  if (m_cameFrom && takesArrowFocus(page, m_cameFrom)) return m_cameFrom->setFocus(Qt::TabFocusReason);
   // Entered some other way (a page made anew meanwhile): the page's first control after the bar.
   for (QWidget *w = m_close->nextInFocusChain(); w && w != m_close; w = w->nextInFocusChain()) {
-    if (page && page->isAncestorOf(w) && !isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
-        (w->focusPolicy() & Qt::TabFocus))
-      return w->setFocus(Qt::TabFocusReason);
+    if (!isAncestorOf(w) && takesArrowFocus(page, w)) return w->setFocus(Qt::TabFocusReason);
   }
-  if (page) page->setFocus(Qt::TabFocusReason);
+  page->setFocus(Qt::TabFocusReason);
 }
 
 void TitleBar::setVisible(bool visible) {
@@ -156,7 +157,7 @@ void TitleBar::relayout() {
   m_layout->setContentsMargins(s.wi(8), 0, s.wi(8), 0);
   m_gap->setFixedWidth(s.wi(60));
   const QSize iconSize(s.spi(12), s.spi(12));
-  for (QToolButton *b : {m_navigation, m_alwaysOnTop, m_minimize, m_sizeButton, m_close}) {
+  for (QToolButton *b : buttons()) {
     b->setIconSize(iconSize);
     b->setFixedHeight(s.hi(22));
   }

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <functional>
 
 #include "controls/arrow_focus.h"
@@ -55,6 +56,10 @@ class TitleBar : public QWidget, public FocusRow {
   void moveAlong(QToolButton *from, int step);
   void giveFocusBack();
   QToolButton *entry() const;
+  // Left to right, as the arrows walk them.
+  std::array<QToolButton *, 5> buttons() const {
+    return {m_navigation, m_alwaysOnTop, m_minimize, m_sizeButton, m_close};
+  }
 
   TitleBarConfig m_config;
   QHBoxLayout *m_layout;
