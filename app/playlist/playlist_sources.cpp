@@ -1,6 +1,5 @@
 #include "playlist/playlist_sources.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,5 @@
 #include "tool/check_update.h"
 
-#include "l10n/app_localizations.h"
 #include "preferences/shared_preferences.h"
 #include "store/pref_keys.h"
 #include "tool/device_texts.h"
