@@ -4,8 +4,9 @@
 #   scripts/tidy.sh                   every file
 #   scripts/tidy.sh --changed [BASE]  only the .cpp files changed since BASE (committed or not)
 # BASE defaults to $KESTREL_TIDY_BASE (CI: the commit the pushed range starts from), else the merge
-# base with origin/main (unless that is HEAD itself), else HEAD~1; when none of these is in the clone (a shallow CI clone), the
-# files of the last commit (in a clone of depth 1 that commit has no parent: every file).
+# base with origin/main (unless that is HEAD itself), else HEAD~1; when none of these is in the
+# clone (a shallow CI clone), the files of the last commit (in a clone of depth 1 that commit has
+# no parent: every file).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,7 +36,7 @@ else
     base=""
     if git rev-parse -q --verify origin/main >/dev/null; then base=$(git merge-base HEAD origin/main || true); fi
     # A clone of main itself (CI) has nothing beyond origin/main: its change is the last commit.
-    [ "$(git rev-parse -q --verify HEAD)" = "$(git rev-parse -q --verify "${base:-HEAD~0}^{commit}" 2> /dev/null || true)" ] && base=""
+    [ "$base" = "$(git rev-parse HEAD)" ] && base=""
     has_commit "$base" || { has_commit HEAD~1 && base=HEAD~1; } || base=""
   fi
   if [ -n "$base" ]; then
