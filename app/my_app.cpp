@@ -12,6 +12,7 @@
 #include "common/design_scaler.h"
 #include "common/loading_indicator.h"
 #include "common/navigator.h"
+#include "common/toast.h"
 #include "common/toast_host.h"
 #include "controls/arrow_focus.h"
 #include "global.h"
@@ -20,7 +21,6 @@
 #include "preferences/shared_preferences.h"
 #include "setting/settings_page.h"
 #include "store/playback_state.h"
-#include "tool/toast.h"
 
 namespace kestrel {
 

@@ -8,11 +8,11 @@
 #include "common/design_scaler.h"
 #include "common/navigator.h"
 #include "common/theme.h"
+#include "common/toast.h"
 #include "controls/arrow_focus.h"
 #include "controls/title_bar.h"
 #include "models/my_channel_list_variant.h"
 #include "tool/qt_text.h"
-#include "tool/toast.h"
 
 namespace kestrel {
 

@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 
 #include "common/loading_indicator.h"
+#include "common/toast.h"
 #include "l10n/app_localizations.h"
 #include "platform/documents_folder.h"
 #include "platform/file_picker.h"
 #include "tool/qt_text.h"
-#include "tool/toast.h"
 
 namespace kestrel::playlist_loading {
 namespace {

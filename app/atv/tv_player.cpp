@@ -13,6 +13,7 @@
 #include "common/design_scaler.h"
 #include "common/navigator.h"
 #include "common/theme.h"
+#include "common/toast.h"
 #include "controls/spinner.h"
 #include "controls/title_bar.h"
 #include "controls/update_dialog.h"
@@ -25,7 +26,6 @@
 #include "providers/title_bar_state_model.h"
 #include "store/playback_state.h"
 #include "tool/qt_text.h"
-#include "tool/toast.h"
 #include "tool/user_register.h"
 
 namespace kestrel {

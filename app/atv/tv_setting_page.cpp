@@ -19,6 +19,7 @@
 #include "common/design_scaler.h"
 #include "common/navigator.h"
 #include "common/theme.h"
+#include "common/toast.h"
 #include "controls/arrow_focus.h"
 #include "controls/dialog_box.h"
 #include "controls/focus_keyboard_listener.h"
@@ -31,7 +32,6 @@
 #include "store/playback_state.h"
 #include "tool/event_bus.h"
 #include "tool/qt_text.h"
-#include "tool/toast.h"
 #include "tool/user_register.h"
 
 namespace kestrel {

@@ -8,12 +8,12 @@
 
 #include "common/navigator.h"
 #include "common/theme.h"
+#include "common/toast.h"
 #include "controls/dialog_box.h"
 #include "l10n/app_localizations.h"
 #include "platform/url_launcher.h"
 #include "tool/check_update.h"
 #include "tool/qt_text.h"
-#include "tool/toast.h"
 
 namespace kestrel {
 

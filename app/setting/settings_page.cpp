@@ -7,13 +7,13 @@
 #include "common/design_scaler.h"
 #include "common/navigator.h"
 #include "common/theme.h"
+#include "common/toast.h"
 #include "controls/app_about_dialog.h"
 #include "controls/title_bar.h"
 #include "platform/package_info.h"
 #include "platform/url_launcher.h"
 #include "setting/setting_cell.h"
 #include "tool/qt_text.h"
-#include "tool/toast.h"
 
 namespace kestrel {
 

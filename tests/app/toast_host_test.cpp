@@ -4,8 +4,8 @@
 
 #include <QTest>
 
+#include "common/toast.h"
 #include "support.h"
-#include "tool/toast.h"
 
 namespace kestrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "tool/toast.h"
+#include "common/toast.h"
 
 #include "common/toast_host.h"
 
