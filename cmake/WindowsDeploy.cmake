@@ -1,5 +1,65 @@
-# What a Windows installation needs beside kestrel.exe and app.dll: Qt's libraries and plugins
-# (windeployqt) and libmpv-2.dll from a Windows mpv development package.
+# What a Windows installation needs beside kestrel.exe and app.dll: Qt's libraries and plugins,
+# libmpv-2.dll with the libraries it loads, and the compiler's runtime.
+#
+# With MSVC (vcpkg and an mpv development package) windeployqt lays Qt out and KESTREL_MPV_DLL names
+# libmpv-2.dll. With mingw-w64 against the Windows SDK (scripts/windows-sdk.sh), whose Qt has no
+# windeployqt, the plugins Kestrel uses are named here and every DLL they and the programs import
+# is found by reading the files' import tables (objdump), in the SDK and the compiler's runtime.
+
+if(MINGW)
+  set(_kestrel_sdk "${QT6_INSTALL_PREFIX}")
+  set(KESTREL_MPV_DLL "${_kestrel_sdk}/bin/libmpv-2.dll" CACHE FILEPATH "libmpv-2.dll, installed beside kestrel.exe")
+  # The plugins Qt loads by name: the window system, the native style, TLS for https, the network
+  # state and the image formats a playlist's pictures come in.
+  set(_kestrel_qt_plugins platforms/qwindows styles/qwindowsvistastyle tls/qschannelbackend tls/qcertonlybackend
+                          networkinformation/qnetworklistmanager imageformats/qjpeg imageformats/qgif imageformats/qico)
+  set(_kestrel_plugin_files "")
+  foreach(plugin IN LISTS _kestrel_qt_plugins)
+    set(_file "${_kestrel_sdk}/${QT6_INSTALL_PLUGINS}/${plugin}.dll")
+    if(NOT EXISTS "${_file}")
+      message(FATAL_ERROR "The Windows SDK has no ${plugin}.dll (${_file})")
+    endif()
+    get_filename_component(_folder "${plugin}" DIRECTORY)
+    install(FILES "${_file}" DESTINATION "${CMAKE_INSTALL_BINDIR}/${_folder}")
+    list(APPEND _kestrel_plugin_files "${_file}")
+  endforeach()
+  install(FILES "${KESTREL_MPV_DLL}" DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll OUTPUT_VARIABLE _stdcxx
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libwinpthread-1.dll OUTPUT_VARIABLE _pthread
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  get_filename_component(_runtime_dir "${_stdcxx}" DIRECTORY)
+  get_filename_component(_pthread_dir "${_pthread}" DIRECTORY)
+  # The programs in the build folder run under Wine only (the stage adds the DLL folders to
+  # WINEPATH): Qt finds its plugins in the SDK, through drive Z:, Wine's view of the root.
+  foreach(_folder bin bin/stand-in)
+    file(WRITE "${CMAKE_BINARY_DIR}/${_folder}/qt.conf" "[Paths]\nPrefix = Z:${_kestrel_sdk}\n")
+  endforeach()
+  # Where the imported DLLs are looked for; any other import must be Windows' own.
+  set(KESTREL_WINDOWS_DLL_DIRS "${_kestrel_sdk}/bin" "${_runtime_dir}" "${_pthread_dir}" CACHE INTERNAL "")
+  install(CODE "
+    set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
+    set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
+    set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND \"${CMAKE_OBJDUMP}\")
+    set(_bin \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(GET_RUNTIME_DEPENDENCIES
+         EXECUTABLES \"\${_bin}/kestrel.exe\" \"\${_bin}/kestrel-playlist.exe\"
+         LIBRARIES \"\${_bin}/app.dll\"
+         MODULES ${_kestrel_plugin_files} \"${KESTREL_MPV_DLL}\"
+         DIRECTORIES ${KESTREL_WINDOWS_DLL_DIRS}
+         PRE_EXCLUDE_REGEXES \"^api-ms-\" \"^ext-ms-\"
+         RESOLVED_DEPENDENCIES_VAR _found UNRESOLVED_DEPENDENCIES_VAR _system)
+    foreach(_dll IN LISTS _found)
+      if(NOT _dll MATCHES \"/app[.]dll$\")
+        file(INSTALL \"\${_dll}\" DESTINATION \"\${_bin}\")
+      endif()
+    endforeach()
+    message(STATUS \"Windows' own DLLs, not shipped: \${_system}\")
+  ")
+  return()
+endif()
+
 set(KESTREL_MPV_DLL "" CACHE FILEPATH "libmpv-2.dll of a Windows mpv development package, installed beside kestrel.exe")
 if(KESTREL_MPV_DLL)
   install(FILES "${KESTREL_MPV_DLL}" DESTINATION ${CMAKE_INSTALL_BINDIR})

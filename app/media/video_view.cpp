@@ -11,6 +11,7 @@
 #include "media/media_player.h"
 #include "media/opengl_warm_up.h"
 #include "media/video_renderer.h"
+#include "platform/input_pass_through.h"
 
 namespace kestrel {
 
@@ -24,8 +25,7 @@ VideoView::VideoView(MediaPlayer *player, QWidget *parent)
   m_window->setSurfaceType(QSurface::OpenGLSurface);
   // The widgets under the video (the click layer, the overlays) take the clicks, and the focus
   // stays with them.
-  m_window->setFlag(Qt::WindowTransparentForInput);
-  m_window->setFlag(Qt::WindowDoesNotAcceptFocus);
+  letInputPassThrough(*m_window);
   m_window->installEventFilter(this);
   QWidget *container = QWidget::createWindowContainer(m_window, this);
   container->setFocusPolicy(Qt::NoFocus);

@@ -15,11 +15,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Windows 10 API, wide-character Windows functions, and no MinGW runtime DLLs to ship next to
-# each program: everything is linked in.
+# Windows 10 API and wide-character Windows functions.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+# Without Qt, no MinGW runtime DLLs to ship next to each program: everything is linked in. Built
+# against the Windows SDK's shared Qt and libmpv, the programs share the runtime DLLs with them
+# (mingw-w64-shared-runtime.cmake), so that one process has one C++ runtime.
+if(NOT KESTREL_MINGW_SHARED_RUNTIME)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+  set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+endif()
 
 find_program(KESTREL_WINE NAMES wine wine64)
 if(KESTREL_WINE)

@@ -4,8 +4,8 @@
 
 namespace kestrel::test {
 
-// Short MPEG-TS streams (160 × 90, MPEG-2 video, MP2 sound) made with ffmpeg into a temporary
-// folder the first time they are asked for; the folder goes when the test program ends.
+// Short MPEG-TS streams (160 × 90, MPEG-2 video, MP2 sound) made by make_test_streams.sh the first
+// time they are asked for.
 struct TestStreams {
   QString error;  // why they could not be made; empty when all is well
   QString bars;   // 2 s of colour bars and a tone

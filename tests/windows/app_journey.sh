@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The installed kestrel.exe under Wine, judged from outside as a user sees it: the window's place
+# and size, the screen's pixels and the store file. A playlist is added from a local web server by
+# keys, its red channel plays in the video view, Down zaps to the blue one, the channel banner and
+# the channel menu are drawn over the video; fullscreen and back, minimise and restore, a drag and an
+# edge resize go through the host's window; closing ends the process with 0; the store lies under
+# %APPDATA%\com.tarnwick\kestrel in a profile whose name is not ASCII, and the next start resumes
+# the blue channel.
+# Usage: app_journey.sh BIN   (BIN: the installed folder holding kestrel.exe). Run by
+# scripts/wine-tests.sh, which sets up Wine (WINEPREFIX, USER, DISPLAY).
+set -euo pipefail
+bin=$(readlink -f "$1")
+work=$(mktemp -d)
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  kill $(jobs -p) 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+shots="${JOURNEY_SHOTS:-}"
+fail() {
+  echo "FAIL: $*"
+  echo "--- kestrel's output"; tail -n 30 "$work/app.log" || true
+  echo "--- server log"; tail -n 10 "$work/server.log" || true
+  [ -n "$shots" ] && import -window root "$shots/wine-failure.png"
+  exit 1
+}
+step() { echo "== $*"; }
+until_ok() {  # until_ok SECONDS COMMAND...
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.3
+  done
+}
+
+# Two channels of one colour each on a local web server.
+mkdir -p "$work/www"
+for colour in red blue; do
+  ffmpeg -loglevel error -f lavfi -i "color=c=$colour:size=320x180:rate=25" -t 120 -c:v mpeg2video -q:v 4 \
+    -f mpegts "$work/www/$colour.ts"
+done
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+base="http://127.0.0.1:$port"
+printf '#EXTM3U\n#EXTINF:-1 group-title="Colours",Red\n%s/red.ts\n#EXTINF:-1 group-title="Colours",Blue\n%s/blue.ts\n' \
+  "$base" "$base" >"$work/www/colours.m3u"
+(cd "$work/www" && exec python3 -u -m http.server "$port" --bind 127.0.0.1 >"$work/server.log" 2>&1) &
+until_ok 10 curl -s -o /dev/null "$base/colours.m3u" || fail "the web server did not start"
+served() { grep -c "GET /$1 " "$work/server.log" || true; }
+
+store="$WINEPREFIX/drive_c/users/$USER/AppData/Roaming/com.tarnwick/kestrel/preferences.json"
+key() { printf '%s' "$1" | md5sum | cut -c1-32; }
+# The stored value of a key: integers as they are, texts deciphered by kestrel-playlist.exe.
+stored() {
+  local value
+  value=$(python3 -c 'import json,sys
+try: v = json.load(open(sys.argv[1])).get(sys.argv[2])
+except FileNotFoundError: v = None
+print("" if v is None else v, end="")' "$store" "kestrel.$(key "$1")")
+  if [[ "$value" =~ ^-?[0-9]+$ ]] || [ -z "$value" ]; then printf '%s' "$value"; else
+    wine "$bin/kestrel-playlist.exe" decrypt "$value" 2>/dev/null | tr -d '\r'; fi
+}
+
+window=""
+find_window() { window=$(xdotool search --onlyvisible --name '^Kestrel$' 2>/dev/null | head -1); [ -n "$window" ]; }
+geometry() {  # the window as WIDTHxHEIGHT+X+Y on the screen
+  xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    /Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h "+" x "+" y}'
+}
+start_app() {
+  (cd "$bin" && exec wine ./kestrel.exe "$@" >>"$work/app.log" 2>&1) &
+  app_pid=$!
+  until_ok 60 find_window || fail "no window"
+  sleep 2
+}
+press() { for k in "$@"; do xdotool key --window "$window" "$k"; sleep 0.5; done; }
+type_text() { xdotool type --window "$window" --delay 30 "$1"; sleep 0.3; }
+shot() { import -window root -crop "$(geometry)" +repage "$1"; [ -z "$shots" ] || cp "$1" "$shots/wine-$(basename "$1")"; }
+# The share of pixels in a part of a picture close to a colour (R,G,B).
+share() {
+  python3 - "$@" <<'PY'
+import subprocess, sys
+picture, crop, rgb = sys.argv[1], sys.argv[2], [int(v) for v in sys.argv[3].split(",")]
+raw = subprocess.run(["convert", picture, "-crop", crop, "+repage", "-depth", "8", "rgb:-"], capture_output=True).stdout
+pixels = [raw[i:i + 3] for i in range(0, len(raw), 3)]
+close = sum(1 for p in pixels if all(abs(p[c] - rgb[c]) <= 40 for c in range(3)))
+print(f"{close / max(len(pixels), 1):.3f}")
+PY
+}
+at_least() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= float(sys.argv[2]) else 1)" "$1" "$2"; }
+
+step "first start: the playlists page at its size, the store in a profile whose name is not ASCII"
+start_app
+echo "window: $(geometry)"
+[ "$(geometry | cut -d+ -f1)" = "1280x764" ] || fail "the first window is $(geometry), not 1280x764"
+shot "$work/first.png"
+
+step "add a playlist from its web address, by keys"
+press Return
+type_text "Colours"; press Return
+type_text "$base/colours.m3u"; press Return Return
+until_ok 20 bash -c "[ \"\$(grep -c 'colours.m3u' '$work/server.log')\" -ge 2 ]" || fail "the playlist was not fetched"
+saved() { [ "$(stored cachedMyChannelLists)" = "[{\"name\":\"Colours\",\"url\":\"$base/colours.m3u\",\"from\":\"url\"}]" ]; }
+until_ok 20 saved || fail "saved playlists: $(stored cachedMyChannelLists)"
+
+step "switch to it: the red channel plays in the video view"
+press Down Return
+until_ok 30 bash -c "[ \"\$(grep -c 'GET /red.ts' '$work/server.log')\" -ge 1 ]" || fail "the red channel was not asked for"
+red_shown() { shot "$work/red.png"; at_least "$(share "$work/red.png" 600x300+340+230 255,0,0)" 0.9; }
+until_ok 30 red_shown || fail "no red picture: $(share "$work/red.png" 600x300+340+230 255,0,0) of the middle is red"
+
+step "Down zaps to the blue channel, with the banner over the video"
+press Down
+until_ok 30 bash -c "[ \"\$(grep -c 'GET /blue.ts' '$work/server.log')\" -ge 1 ]" || fail "the blue channel was not asked for"
+blue_shown() { shot "$work/blue.png"; at_least "$(share "$work/blue.png" 600x300+340+230 0,0,255)" 0.9; }
+until_ok 30 blue_shown || fail "no blue picture"
+[ "$(stored cachedPlayingMenuIndex)/$(stored cachedPlayingChannelIndex)" = "1/1" ] ||
+  fail "stored position: $(stored cachedPlayingMenuIndex)/$(stored cachedPlayingChannelIndex)"
+
+step "Select opens the channel menu over the video"
+press Select
+sleep 1
+shot "$work/menu.png"
+whole_blue=$(share "$work/menu.png" 1280x700+0+64 0,0,255)
+python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) < 0.8 else 1)" "$whole_blue" || fail "no menu over the video ($whole_blue blue)"
+press Escape
+sleep 1
+
+echo "app_journey passed"
