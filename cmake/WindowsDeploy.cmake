@@ -7,15 +7,16 @@
 # is found by reading the files' import tables (objdump), in the SDK and the compiler's runtime.
 
 if(MINGW)
-  set(_kestrel_sdk "${QT6_INSTALL_PREFIX}")
-  set(KESTREL_MPV_DLL "${_kestrel_sdk}/bin/libmpv-2.dll" CACHE FILEPATH "libmpv-2.dll, installed beside kestrel.exe")
-  # The plugins Qt loads by name: the window system, the native style, TLS for https, the network
-  # state and the image formats a playlist's pictures come in.
+  # Qt's own install variables are empty in a cross build: the SDK is where Qt's CMake files are.
+  get_filename_component(_kestrel_sdk "${Qt6_DIR}/../../.." ABSOLUTE)
+  set(KESTREL_MPV_DLL "${_kestrel_sdk}/bin/libmpv-2.dll")
+  # The plugins Qt loads by name: the window system, the native style, TLS for https and the image
+  # formats a playlist's pictures come in.
   set(_kestrel_qt_plugins platforms/qwindows styles/qwindowsvistastyle tls/qschannelbackend tls/qcertonlybackend
-                          networkinformation/qnetworklistmanager imageformats/qjpeg imageformats/qgif imageformats/qico)
+                          imageformats/qjpeg imageformats/qgif imageformats/qico)
   set(_kestrel_plugin_files "")
   foreach(plugin IN LISTS _kestrel_qt_plugins)
-    set(_file "${_kestrel_sdk}/${QT6_INSTALL_PLUGINS}/${plugin}.dll")
+    set(_file "${_kestrel_sdk}/plugins/${plugin}.dll")
     if(NOT EXISTS "${_file}")
       message(FATAL_ERROR "The Windows SDK has no ${plugin}.dll (${_file})")
     endif()
@@ -38,19 +39,54 @@ if(MINGW)
   endforeach()
   # Where the imported DLLs are looked for; any other import must be Windows' own.
   set(KESTREL_WINDOWS_DLL_DIRS "${_kestrel_sdk}/bin" "${_runtime_dir}" "${_pthread_dir}" CACHE INTERNAL "")
+  # Windows matches DLL names without case, and so does the search, in a list made once here: this
+  # folder's file system may not (Qt6Core.dll is imported as QT6CORE.dll by some).
   install(CODE "
     set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
     set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
     set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND \"${CMAKE_OBJDUMP}\")
     set(_bin \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-    file(GET_RUNTIME_DEPENDENCIES
-         EXECUTABLES \"\${_bin}/kestrel.exe\" \"\${_bin}/kestrel-playlist.exe\"
-         LIBRARIES \"\${_bin}/app.dll\"
-         MODULES ${_kestrel_plugin_files} \"${KESTREL_MPV_DLL}\"
-         DIRECTORIES ${KESTREL_WINDOWS_DLL_DIRS}
-         PRE_EXCLUDE_REGEXES \"^api-ms-\" \"^ext-ms-\"
-         RESOLVED_DEPENDENCIES_VAR _found UNRESOLVED_DEPENDENCIES_VAR _system)
-    foreach(_dll IN LISTS _found)
+    set(_known \"\")
+    foreach(_dir ${KESTREL_WINDOWS_DLL_DIRS})
+      file(GLOB _dlls \"\${_dir}/*.dll\")
+      list(APPEND _known \${_dlls})
+    endforeach()
+    set(_modules ${_kestrel_plugin_files} \"${KESTREL_MPV_DLL}\")
+    set(_shipped \"\")
+    set(_system \"\")
+    set(_all_found \"\")
+    while(_modules)
+      file(GET_RUNTIME_DEPENDENCIES
+           EXECUTABLES \"\${_bin}/kestrel.exe\" \"\${_bin}/kestrel-playlist.exe\"
+           LIBRARIES \"\${_bin}/app.dll\" \${_shipped}
+           MODULES \${_modules}
+           DIRECTORIES ${KESTREL_WINDOWS_DLL_DIRS}
+           PRE_EXCLUDE_REGEXES \"^api-ms-\" \"^ext-ms-\"
+           RESOLVED_DEPENDENCIES_VAR _found UNRESOLVED_DEPENDENCIES_VAR _unresolved)
+      list(APPEND _all_found \${_found})
+      set(_modules \"\")
+      foreach(_name IN LISTS _unresolved)
+        set(_match \"\")
+        foreach(_file IN LISTS _known)
+          get_filename_component(_file_name \"\${_file}\" NAME)
+          string(TOLOWER \"\${_file_name}\" _file_name)
+          if(_file_name STREQUAL _name)
+            set(_match \"\${_file}\")
+          endif()
+        endforeach()
+        list(FIND _shipped \"\${_match}\" _already)
+        if(_match AND _already EQUAL -1)
+          list(APPEND _shipped \"\${_match}\")
+          list(APPEND _modules \"\${_match}\")
+        elseif(NOT _match)
+          list(APPEND _system \"\${_name}\")
+        endif()
+      endforeach()
+    endwhile()
+    list(APPEND _shipped \${_all_found})
+    list(REMOVE_DUPLICATES _shipped)
+    list(REMOVE_DUPLICATES _system)
+    foreach(_dll IN LISTS _shipped)
       if(NOT _dll MATCHES \"/app[.]dll$\")
         file(INSTALL \"\${_dll}\" DESTINATION \"\${_bin}\")
       endif()

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick ffmpeg libgl1-mesa-dri fonts-wqy-microhei
   dpkg-dev file desktop-file-utils appstream lintian help2man
   wine wine64 g++-mingw-w64-x86-64 googletest
+  meson nasm nsis zstd bzip2 xz-utils
 )
 
 missing=()

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 #include <optional>
 
@@ -263,6 +265,7 @@ TEST_F(PlayerTest, ARefusedFirstAddressMovesOnOnce) {
   EXPECT_TRUE(server.requestsFor(QStringLiteral("/bars.ts")).isEmpty());
 }
 
+#ifndef _WIN32  // descriptors handed over as fd:// and a watch on file opens are Linux's
 // Addresses that reach this process's descriptors or local files count as failed addresses.
 TEST_F(PlayerTest, AddressesThatAreNotNetworkStreamsAreNeverOpened) {
   int pipeEnds[2];
@@ -287,6 +290,7 @@ TEST_F(PlayerTest, AddressesThatAreNotNetworkStreamsAreNeverOpened) {
   ::close(pipeEnds[0]);
   ::close(pipeEnds[1]);
 }
+#endif
 
 TEST_F(PlayerTest, LeftAndRightCycleTheAddressesWithACounter) {
   const std::string red = url("/red.ts");

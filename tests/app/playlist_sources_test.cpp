@@ -62,11 +62,13 @@ class SourcesTest : public ::testing::Test {
     return path;
   }
 
+#ifndef _WIN32
   QString fifo(const QString &relative) {
     const QString path = dir.path() + u'/' + relative;
     EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     return path;
   }
+#endif
 
   QString link(const QString &relative, const QString &target) {
     const QString path = dir.path() + u'/' + relative;
@@ -226,10 +228,12 @@ TEST_F(SourcesTest, PickedFilesAreCheckedInOrder) {
       {write(QStringLiteral("empty.m3u"), ""), QStringLiteral("File Content Null"), false},
       {write(QStringLiteral("blank.txt"), "  \n \n"), QStringLiteral("File Content Error"), true},
       {write(QStringLiteral("bytes.txt"), "A\xFF,http://x\n"), std::nullopt, false},  // not UTF-8: quietly nothing
+#ifndef _WIN32
       // Not files: a FIFO no one writes would block the window for good, a device never ends.
       {fifo(QStringLiteral("fifo.m3u")), QStringLiteral("File Content Error"), false},
       {link(QStringLiteral("zero.m3u"), QStringLiteral("/dev/zero")), QStringLiteral("File Content Error"), false},
       {link(QStringLiteral("folder.m3u"), dir.path()), QStringLiteral("File Content Error"), false},
+#endif
   };
   for (const Case &c : cases) {
     shown.clear();

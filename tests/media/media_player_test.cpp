@@ -264,7 +264,7 @@ TEST_F(MediaPlayerTest, AddressesThatAreNotNetworkStreamsAreRefused) {
   ASSERT_TRUE(QFile::copy(testStreams().red, folder.filePath(QStringLiteral("local.ts"))));
   const QString local = folder.filePath(QStringLiteral("local.ts"));
   FileOpenWatch watch(local);
-  ASSERT_TRUE(watch.isWatching());
+  KESTREL_ASSERT_WATCHING(watch);
 
   const QString addresses[] = {local,
                                QStringLiteral("file://") + local,
@@ -313,7 +313,7 @@ TEST_F(MediaPlayerTest, NestedOpensOfLocalFilesAreRefused) {
   const QString segment = folder.filePath(QStringLiteral("segment.ts"));
   ASSERT_TRUE(QFile::copy(testStreams().red, segment));
   FileOpenWatch watch(segment);
-  ASSERT_TRUE(watch.isWatching());
+  KESTREL_ASSERT_WATCHING(watch);
   server.serveBody(
       QStringLiteral("/local.m3u8"),
       "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:60\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:60.0,\nfile://" +

@@ -1,5 +1,25 @@
 #pragma once
 
+#ifdef _WIN32
+#include <gtest/gtest.h>
+
+#include <QString>
+
+namespace kestrel::test {
+
+// Windows has no inotify: no open can be seen, and the cases that need it are skipped.
+class FileOpenWatch {
+ public:
+  explicit FileOpenWatch(const QString &) {}
+  bool isWatching() const { return false; }
+  bool opened() { return false; }
+};
+
+}  // namespace kestrel::test
+
+#define KESTREL_ASSERT_WATCHING(watch) \
+  GTEST_SKIP() << "Windows has no inotify: whether the file was opened cannot be seen"
+#else
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -45,3 +65,6 @@ class FileOpenWatch {
 };
 
 }  // namespace kestrel::test
+
+#define KESTREL_ASSERT_WATCHING(watch) ASSERT_TRUE((watch).isWatching())
+#endif

@@ -91,7 +91,8 @@ PY
 }
 at_least() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= float(sys.argv[2]) else 1)" "$1" "$2"; }
 
-step "first start: the playlists page at its size, the store in a profile whose name is not ASCII"
+step "first start: the playlists page at its size"
+rm -rf "$(dirname "$store")"  # a first start, whatever the tests before left
 start_app
 echo "window: $(geometry)"
 [ "$(geometry | cut -d+ -f1)" = "1280x764" ] || fail "the first window is $(geometry), not 1280x764"
@@ -128,4 +129,49 @@ python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) < 0.8 else 1)" "$whole_
 press Escape
 sleep 1
 
+step "fullscreen by keys, and back with Escape"
+press Escape  # from the windowed player to the title bar's fullscreen button
+press Return
+sleep 1
+[ "$(geometry)" = "1600x1000+0+0" ] || fail "not fullscreen: $(geometry)"
+blue_shown || fail "no blue picture in fullscreen"
+press Escape
+sleep 1
+[ "$(geometry | cut -d+ -f1)" = "1280x764" ] || fail "Escape did not leave fullscreen: $(geometry)"
+
+step "a drag on the title bar moves the window, a drag on its right edge widens it"
+read -r x y < <(geometry | awk -F'[x+]' '{print $3, $4}')
+xdotool mousemove $((x + 640)) $((y + 20)) mousedown 1 mousemove $((x + 700)) $((y + 60)) sleep 0.3 \
+  mousemove $((x + 740)) $((y + 100)) sleep 0.3 mouseup 1
+sleep 1
+[ "$(geometry)" = "1280x764+$((x + 100))+$((y + 80))" ] || fail "the drag left the window at $(geometry)"
+read -r x y < <(geometry | awk -F'[x+]' '{print $3, $4}')
+xdotool mousemove $((x + 1278)) $((y + 400)) mousedown 1 mousemove $((x + 1300)) $((y + 400)) sleep 0.3 \
+  mousemove $((x + 1338)) $((y + 400)) sleep 0.3 mouseup 1
+sleep 1
+[ "$(geometry | cut -d+ -f1)" = "1340x764" ] || fail "the edge drag left the window at $(geometry)"
+blue_shown || fail "no blue picture after the resize"
+
+step "minimise by keys; a second start brings it back and ends"
+press Escape Left Return  # the title bar, its minimise button
+sleep 1
+xwininfo -id "$window" | grep -q "IsViewable" && fail "still on screen after minimise"
+(cd "$bin" && wine ./kestrel.exe >>"$work/app.log" 2>&1) || fail "the second start ended with $?"
+until_ok 10 bash -c "xwininfo -id $window | grep -q IsViewable" || fail "not restored by the second start"
+
+step "close by keys: the process ends with 0 and the store is in the profile"
+press Escape Right Return  # the title bar, its close button
+wait "$app_pid" || fail "kestrel.exe ended with $?"
+app_pid=""
+case "$store" in *José频道*) ;; *) fail "the profile is not the non-ASCII one: $store" ;; esac
+[ -f "$store" ] || fail "no store at $store"
+
+step "the next start resumes the blue channel"
+before=$(served blue.ts)
+start_app
+until_ok 30 bash -c "[ \"\$(grep -c 'GET /blue.ts' '$work/server.log')\" -gt $before ]" || fail "did not resume on blue"
+until_ok 30 blue_shown || fail "no blue picture after the restart"
+press Escape Right Return
+wait "$app_pid" || fail "kestrel.exe ended with $?"
+app_pid=""
 echo "app_journey passed"
