@@ -34,8 +34,8 @@ void Win32WindowManager::showWithStartOptions() {
   SetWindowTextW(window->window(), L"Kestrel");
   ShowWindow(window->window(), SW_SHOW);
   SetForegroundWindow(window->window());
+  // The page shown has put the focus on its first control already; the root only activates.
   m_root->activateWindow();
-  m_root->setFocus();
 }
 
 void Win32WindowManager::bringToFront() {

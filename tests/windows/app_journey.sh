@@ -60,7 +60,7 @@ try: v = json.load(open(sys.argv[1])).get(sys.argv[2])
 except FileNotFoundError: v = None
 print("" if v is None else v, end="")' "$store" "kestrel.$(key "$1")")
   if [[ "$value" =~ ^-?[0-9]+$ ]] || [ -z "$value" ]; then printf '%s' "$value"; else
-    wine "$bin/kestrel-playlist.exe" decrypt "$value" 2>/dev/null | tr -d '\r'; fi
+    printf '%s' "$value" | wine "$bin/kestrel-playlist.exe" decrypt - 2>/dev/null | tr -d '\r'; fi
 }
 
 window=""
