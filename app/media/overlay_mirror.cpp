@@ -65,7 +65,9 @@ void OverlayMirror::copy() {
   const QRect dirty = std::exchange(m_dirty, {});
   if (!m_active || !m_area || dirty.isEmpty()) return;
   QBackingStore *store = m_area->window()->backingStore();
-  QPaintDevice *device = store ? store->paintDevice() : nullptr;
+  // A backing store that was never sized has no image yet: Windows' would hand out a pointer into
+  // nothing.
+  QPaintDevice *device = store && !store->size().isEmpty() ? store->paintDevice() : nullptr;
   // The set-up is checked once at start (video_overlay_conditions.h); without it nothing is mirrored.
   if (!device || device->devType() != QInternal::Image) return;
   const auto &source = *static_cast<const QImage *>(device);
