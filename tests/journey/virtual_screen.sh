@@ -20,11 +20,4 @@ cleanup() {
 }
 trap cleanup EXIT
 
-until_ok() {  # until_ok SECONDS COMMAND...
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.2
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/until_ok.sh"

@@ -27,14 +27,7 @@ fail() {
   exit 1
 }
 step() { echo "== $*"; }
-until_ok() {  # until_ok SECONDS COMMAND...
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.3
-  done
-}
+source "$(dirname "$0")/../support/until_ok.sh"
 
 # Two channels of one colour each on a local web server.
 mkdir -p "$work/www"

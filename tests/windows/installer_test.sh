@@ -12,14 +12,7 @@ store="$drive/users/$USER/AppData/Roaming/com.tarnwick/kestrel"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 fail() { echo "FAIL: $*"; tail -n 20 "$log"; [ -n "$shots" ] && import -window root "$shots/installer-failure.png"; exit 1; }
-until_ok() {  # until_ok SECONDS COMMAND...
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.3
-  done
-}
+source "$(dirname "$0")/../support/until_ok.sh"
 uninstall_key() { wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestrel' >/dev/null 2>&1; }
 
 echo "== install silently"
