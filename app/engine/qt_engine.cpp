@@ -16,6 +16,7 @@
 
 #include "engine/kestrel_engine.h"
 #include "main.h"
+#include "media/video_overlay_conditions.h"
 #include "platform/wake_lock.h"
 
 #include "platform/platform_window_manager.h"
@@ -102,7 +103,10 @@ struct KestrelEngine {
 
   // False when the module cannot run (its message is on stderr).
   bool start() {
-    if (!QCoreApplication::instance()) application = std::make_unique<QApplication>(argumentCount, arguments);
+    if (!QCoreApplication::instance()) {
+      kestrel::prepareApplicationForVideo();
+      application = std::make_unique<QApplication>(argumentCount, arguments);
+    }
     window = std::make_unique<QWidget>();
     const kestrel::StartResult result = kestrel::startApp(*window);
     if (result == kestrel::StartResult::MissingDependencies) return false;

@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "media/mpv_gl.h"
 #include "media/mpv_library.h"
 #include "media/overlay_picture.h"
 
@@ -22,11 +23,6 @@ constexpr qint64 kOverlayOnlyIntervalMs = 33;
 // Off unless asked for (QT_LOGGING_RULES="kestrel.frames.debug=true"): a line for every video
 // frame put on screen, for timing from outside.
 Q_LOGGING_CATEGORY(lcFrames, "kestrel.frames", QtWarningMsg)
-
-void *procAddress(void *, const char *name) {
-  QOpenGLContext *context = QOpenGLContext::currentContext();
-  return context ? reinterpret_cast<void *>(context->getProcAddress(name)) : nullptr;
-}
 
 }  // namespace
 
@@ -48,19 +44,8 @@ void VideoRenderer::adoptContext(QOpenGLContext *context) { m_context.reset(cont
 bool VideoRenderer::createRenderContext(mpv_handle *core) {
   if (m_render) return true;
   if (!core || !makeCurrent()) return false;
-  mpv_opengl_init_params glInit{&procAddress, nullptr};
-  int advancedControl = 0;
-  mpv_render_param params[] = {
-      {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
-      {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
-      {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advancedControl},
-      {MPV_RENDER_PARAM_INVALID, nullptr},
-  };
-  if (const int status = mpv::api().render_context_create(&m_render, core, params); status < 0) {
-    qWarning("libmpv: could not create the render context: %s", mpv::api().error_string(status));
-    m_render = nullptr;
-    return false;
-  }
+  m_render = createMpvGlRenderContext(core);
+  if (!m_render) return false;
   mpv::api().render_context_set_update_callback(m_render, &VideoRenderer::onRenderUpdate, this);
   m_core = core;
   return true;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "media/video_overlay_conditions.h"
+
 // One QApplication for every test. Without a display the offscreen platform is used, and the
 // tests that show a video view skip; CTest runs those under xvfb-run.
 int main(int argc, char **argv) {
@@ -13,6 +15,7 @@ int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
       qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  kestrel::prepareApplicationForVideo();
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

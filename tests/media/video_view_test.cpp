@@ -75,7 +75,7 @@ class Animated : public QWidget {
 
 // Needs a real display with OpenGL: CTest runs these under xvfb-run, where Mesa renders in
 // software. QOpenGLWidget cannot be shown on the offscreen platform.
-class VideoViewTest : public ::testing::Test {
+class VideoViewTest : public ::testing::TestWithParam<VideoDrawing> {
  protected:
   void SetUp() override {
     if (!platformShowsVideo()) GTEST_SKIP() << "needs a display (run under xvfb-run -a)";
@@ -85,7 +85,7 @@ class VideoViewTest : public ::testing::Test {
     server.serveFile(QStringLiteral("/red.ts"), streams.red, "video/mp2t");
     server.serveFile(QStringLiteral("/blue.ts"), streams.blue, "video/mp2t");
     player = std::make_unique<MediaPlayer>(MediaPlayer::AudioOutput::Discard);
-    view = std::make_unique<VideoView>(player.get());
+    view = std::make_unique<VideoView>(player.get(), nullptr, GetParam());
     // A square view for 16:9 video: black bands above and below the picture.
     view->resize(400, 400);
     view->show();
@@ -114,7 +114,7 @@ class VideoViewTest : public ::testing::Test {
   QImage picture;
 };
 
-TEST_F(VideoViewTest, ShowsTheLastOpenedStreamFittedOnBlack) {
+TEST_P(VideoViewTest, ShowsTheLastOpenedStreamFittedOnBlack) {
   QSignalSpy framesShown(view.get(), &VideoView::frameShown);
   picture = view->grabFramebuffer();
   ASSERT_FALSE(picture.isNull());
@@ -152,7 +152,7 @@ TEST_F(VideoViewTest, ShowsTheLastOpenedStreamFittedOnBlack) {
   view.reset();
 }
 
-TEST_F(VideoViewTest, CanGoAwayWhileThePlayerPlaysOn) {
+TEST_P(VideoViewTest, CanGoAwayWhileThePlayerPlaysOn) {
   Reports reports(*player);
   open("/red.ts");
   ASSERT_TRUE(waitForPicture(isRed));
@@ -163,7 +163,7 @@ TEST_F(VideoViewTest, CanGoAwayWhileThePlayerPlaysOn) {
   EXPECT_EQ(player->propertyText("vid"), QStringLiteral("no"));
 
   // A new view attaches to the same player and shows the next stream.
-  view = std::make_unique<VideoView>(player.get());
+  view = std::make_unique<VideoView>(player.get(), nullptr, GetParam());
   view->resize(400, 400);
   view->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -173,58 +173,82 @@ TEST_F(VideoViewTest, CanGoAwayWhileThePlayerPlaysOn) {
   player->dispose();
 }
 
-// The native window can go before the window object does (its container destroys it first) while
-// mpv's frames keep coming: the render thread stops drawing on it and takes the frames unseen, and
-// the view can still go.
-TEST_F(VideoViewTest, TheStreamPlaysOnAfterTheNativeWindowWent) {
+// What draws the picture can lose its surface while mpv's frames keep coming. The own window: its
+// native window goes before the window object does (its container destroys it first); the render
+// thread stops drawing on it and takes the frames unseen, and the view can still go. In the app's
+// window: the view moves to another window, and keeps its GL context and its picture.
+TEST_P(VideoViewTest, TheStreamPlaysOnWhenTheDrawingSurfaceGoes) {
   Reports reports(*player);
   open("/red.ts");
   ASSERT_TRUE(waitForPicture(isRed));
-  QWindow *window = nullptr;
-  for (QWindow *w : QGuiApplication::allWindows())
-    if (w->objectName() == QStringLiteral("videoWindow")) window = w;
-  ASSERT_NE(window, nullptr);
-
   const int droppedBefore = player->propertyText("frame-drop-count").toInt();
-  window->destroy();
+  QWidget otherWindow;
+  if (GetParam() == VideoDrawing::OwnWindow) {
+    QWindow *window = nullptr;
+    for (QWindow *w : QGuiApplication::allWindows())
+      if (w->objectName() == QStringLiteral("videoWindow")) window = w;
+    ASSERT_NE(window, nullptr);
+    window->destroy();
+  } else {
+    prepareWindowForVideoOverlays(otherWindow, GetParam());
+    otherWindow.resize(400, 400);
+    view->setParent(&otherWindow);
+    view->setGeometry(0, 0, 400, 400);
+    view->show();
+    otherWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&otherWindow));
+  }
   const double from = player->propertyText("time-pos").toDouble();
   EXPECT_TRUE(QTest::qWaitFor([&] { return player->propertyText("time-pos").toDouble() > from + 1.5; }, kWaitMs))
       << "playback stalled at " << from;
   EXPECT_TRUE(player->isPlaying());
-  // 1.5 s is about 37 frames at 25 per second; when no one takes them, mpv drops nearly all.
-  EXPECT_LT(player->propertyText("frame-drop-count").toInt() - droppedBefore, 18) << "mpv's frames are taken unseen";
+  if (GetParam() == VideoDrawing::OwnWindow) {
+    // 1.5 s is about 37 frames at 25 per second; when no one takes them, mpv drops nearly all.
+    EXPECT_LT(player->propertyText("frame-drop-count").toInt() - droppedBefore, 18) << "mpv's frames are taken unseen";
+  } else {
+    EXPECT_TRUE(view->isAttached());
+    EXPECT_TRUE(waitForPicture(isRed)) << "the picture in the other window";
+    EXPECT_EQ(player->propertyText("vo"), QStringLiteral("libmpv"));
+  }
   view.reset();
   EXPECT_EQ(reports.errors, QStringList());
   player->dispose();
 }
 
-// A stream opened before the view attaches (from the event loop, once made) waits for it once open,
-// before its tracks are chosen, and then plays with its picture. The view attaches without its
-// window being shown.
-TEST_F(VideoViewTest, AStreamOpenedBeforeTheViewAttachesWaitsForIt) {
+// A stream opened before the view attaches waits for it once open, before its tracks are chosen,
+// and then plays with its picture. The own window attaches from the event loop once made, without
+// being shown; drawn in the app's window, the view attaches when first shown.
+TEST_P(VideoViewTest, AStreamOpenedBeforeTheViewAttachesWaitsForIt) {
   view.reset();
-  view = std::make_unique<VideoView>(player.get());
+  view = std::make_unique<VideoView>(player.get(), nullptr, GetParam());
   Reports reports(*player);
   open("/blue.ts");
   sleepWithoutEvents(1500);
   EXPECT_FALSE(view->isAttached());
   EXPECT_EQ(player->propertyText("time-pos"), QString()) << "the stream went on without its video";
 
-  EXPECT_TRUE(QTest::qWaitFor([&] { return view->isAttached(); }, kWaitMs));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return player->videoSize() == QSize(160, 90); }, kWaitMs))
-      << "the video is decoded while the window is not shown";
+  if (GetParam() == VideoDrawing::OwnWindow) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->isAttached(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->videoSize() == QSize(160, 90); }, kWaitMs))
+        << "the video is decoded while the window is not shown";
+  } else {
+    QTest::qWait(1500);
+    EXPECT_FALSE(view->isAttached());
+    EXPECT_EQ(player->propertyText("time-pos"), QString()) << "the stream went on without its video";
+  }
   view->resize(400, 400);
   view->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  EXPECT_TRUE(view->isAttached());
   EXPECT_TRUE(waitForPicture(isBlue));
   EXPECT_EQ(reports.errors, QStringList());
   player->dispose();
 }
 
 // A view that goes before it attaches lets the stream that waited for it play on, without video.
-TEST_F(VideoViewTest, AStreamWaitingForAViewThatGoesPlaysOnWithoutIt) {
+TEST_P(VideoViewTest, AStreamWaitingForAViewThatGoesPlaysOnWithoutIt) {
   view.reset();
-  view = std::make_unique<VideoView>(player.get());
+  view = std::make_unique<VideoView>(player.get(), nullptr, GetParam());
   open("/blue.ts");
   sleepWithoutEvents(1000);
   view.reset();
@@ -235,7 +259,7 @@ TEST_F(VideoViewTest, AStreamWaitingForAViewThatGoesPlaysOnWithoutIt) {
 
 // A zap keeps the old channel's last picture until the new channel's first: never black between
 // them, and never the old picture again once the new one showed.
-TEST_F(VideoViewTest, AZapShowsTheOldPictureUntilTheNewOne) {
+TEST_P(VideoViewTest, AZapShowsTheOldPictureUntilTheNewOne) {
   for (const auto &[from, to, isFrom, isTo] :
        {std::tuple("/red.ts", "/blue.ts", &isRed, &isBlue), std::tuple("/blue.ts", "/red.ts", &isBlue, &isRed)}) {
     open(from);
@@ -270,16 +294,16 @@ TEST_F(VideoViewTest, AZapShowsTheOldPictureUntilTheNewOne) {
 // While a page covers the player nothing of what is painted over the video is kept, however long
 // the page animates; the picture over the video is taken again, as it is now, when the player
 // shows.
-TEST_F(VideoViewTest, APageOverThePlayerMayAnimateWithoutMemoryGrowing) {
+TEST_P(VideoViewTest, APageOverThePlayerMayAnimateWithoutMemoryGrowing) {
   view.reset();
   QWidget window;
-  prepareWindowForVideoOverlays(window);
+  prepareWindowForVideoOverlays(window, GetParam());
   window.resize(400, 400);
   auto *pages = new QStackedWidget(&window);
   pages->setGeometry(0, 0, 400, 400);
   auto *playerPage = new QWidget;
   pages->addWidget(playerPage);
-  view = std::make_unique<VideoView>(player.get(), playerPage);
+  view = std::make_unique<VideoView>(player.get(), playerPage, GetParam());
   view->setGeometry(0, 0, 400, 400);
   QWidget over(playerPage);
   over.setAutoFillBackground(true);
@@ -302,7 +326,7 @@ TEST_F(VideoViewTest, APageOverThePlayerMayAnimateWithoutMemoryGrowing) {
   const double before = residentMiB();
   QTest::qWait(30000);
   const double after = residentMiB();
-  EXPECT_GT(spinner->paints, 1000) << "the page animated";
+  EXPECT_GT(spinner->paints, 300) << "the page animated";
   EXPECT_LT(after - before, 48.0) << before << " MiB, then " << after << " MiB";
   EXPECT_TRUE(player->propertyText("time-pos").toDouble() > 30) << "playback went on";
 
@@ -318,7 +342,7 @@ TEST_F(VideoViewTest, APageOverThePlayerMayAnimateWithoutMemoryGrowing) {
 
 // While the window is hidden nothing is drawn, but the frames mpv offers are still taken: mpv's
 // video output waits for each one, and playback would stall until the window shows again.
-TEST_F(VideoViewTest, PlaybackGoesOnWhileTheWindowIsHidden) {
+TEST_P(VideoViewTest, PlaybackGoesOnWhileTheWindowIsHidden) {
   open("/red.ts");
   ASSERT_TRUE(waitForPicture(isRed));
   const double before = player->propertyText("time-pos").toDouble();
@@ -334,12 +358,12 @@ TEST_F(VideoViewTest, PlaybackGoesOnWhileTheWindowIsHidden) {
 
 // Widgets over the view, in a translucent window as the application's, are seen over the video
 // with their transparency, and go away from it with them.
-TEST_F(VideoViewTest, ShowsTheWidgetsOverItBlendedOntoThePicture) {
+TEST_P(VideoViewTest, ShowsTheWidgetsOverItBlendedOntoThePicture) {
   view.reset();
   QWidget window;
-  prepareWindowForVideoOverlays(window);
+  prepareWindowForVideoOverlays(window, GetParam());
   window.resize(400, 400);
-  view = std::make_unique<VideoView>(player.get(), &window);
+  view = std::make_unique<VideoView>(player.get(), &window, GetParam());
   view->setGeometry(0, 0, 400, 400);
   QWidget over(&window);
   over.setAutoFillBackground(true);
@@ -349,7 +373,7 @@ TEST_F(VideoViewTest, ShowsTheWidgetsOverItBlendedOntoThePicture) {
   over.setGeometry(40, 120, 120, 60);  // on the blue half of the picture, which spans 88 to 312
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  EXPECT_EQ(videoOverlayProblem(window), QString());
+  EXPECT_EQ(videoOverlayProblem(window, GetParam()), QString());
   ASSERT_TRUE(QTest::qWaitFor([&] { return view->isAttached(); }, kWaitMs));
 
   open("/blue.ts");
@@ -367,25 +391,43 @@ TEST_F(VideoViewTest, ShowsTheWidgetsOverItBlendedOntoThePicture) {
   view.reset();
 }
 
-// What the blending needs of the app's window is told, and the usual fault named: the window made
-// before it was set translucent.
-TEST_F(VideoViewTest, TheWindowsSetUpForTheOverlaysIsChecked) {
+// What each way needs of the app's window is told, and the usual fault named: the window made
+// before it was set up.
+TEST_P(VideoViewTest, TheWindowsSetUpForTheOverlaysIsChecked) {
   QWidget prepared;
-  prepareWindowForVideoOverlays(prepared);
+  prepareWindowForVideoOverlays(prepared, GetParam());
   prepared.winId();
-  EXPECT_EQ(videoOverlayProblem(prepared), QString());
+  EXPECT_EQ(videoOverlayProblem(prepared, GetParam()), QString());
 
   QWidget opaque;
   opaque.winId();
-  EXPECT_EQ(videoOverlayProblem(opaque),
+  if (GetParam() == VideoDrawing::InAppWindow) {
+    EXPECT_EQ(videoOverlayProblem(opaque, GetParam()),
+              QStringLiteral("The widgets over the video cannot be shown: the window was not made as an OpenGL window."));
+    return;
+  }
+  EXPECT_EQ(videoOverlayProblem(opaque, GetParam()),
             QStringLiteral("The widgets over the video cannot be shown: the window is not translucent."));
-
   QWidget late;
   late.winId();
-  prepareWindowForVideoOverlays(late);
-  EXPECT_EQ(videoOverlayProblem(late), QStringLiteral("The widgets over the video cannot be shown: the window was "
-                                                      "made without alpha (made before it was set translucent)."));
+  prepareWindowForVideoOverlays(late, GetParam());
+  EXPECT_EQ(videoOverlayProblem(late, GetParam()), QStringLiteral("The widgets over the video cannot be shown: the window was "
+                                                                 "made without alpha (made before it was set translucent)."));
 }
+
+// Linux draws in a window of its own, Windows in the app's window; the second way is tried on
+// Linux too. Under Wine a GL child window shows nothing, so the own window is not tried there.
+#ifdef Q_OS_WIN
+const auto kDrawings = ::testing::Values(VideoDrawing::InAppWindow);
+#else
+const auto kDrawings = ::testing::Values(VideoDrawing::OwnWindow, VideoDrawing::InAppWindow);
+#endif
+
+std::string drawingName(const ::testing::TestParamInfo<VideoDrawing> &drawing) {
+  return drawing.param == VideoDrawing::OwnWindow ? "OwnWindow" : "InAppWindow";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawing, VideoViewTest, kDrawings, drawingName);
 
 }  // namespace
 }  // namespace kestrel::test

@@ -1,0 +1,124 @@
+#include "media/composed_video_output.h"
+
+#include <mpv/render_gl.h>
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QWindow>
+#include <cmath>
+
+#include "media/media_player.h"
+#include "media/mpv_gl.h"
+#include "media/mpv_library.h"
+#include "media/opengl_warm_up.h"
+
+namespace kestrel {
+
+ComposedVideoOutput::ComposedVideoOutput(MediaPlayer *player, QWidget *parent)
+    : QOpenGLWidget(parent), m_player(player) {
+  setObjectName(QStringLiteral("videoPicture"));
+  // The widgets under the video (the click layer, the overlays) take the clicks, and the focus
+  // stays with them.
+  setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
+    if (std::exchange(m_frameInLastPaint, false)) Q_EMIT frameShown();
+  });
+  if (!player) return;
+  connect(player, &MediaPlayer::releasingCore, this, &ComposedVideoOutput::releaseRenderContext);
+  player->expectVideo(true);
+}
+
+ComposedVideoOutput::~ComposedVideoOutput() {
+  detach();
+  if (m_player) m_player->expectVideo(false);
+}
+
+void ComposedVideoOutput::initializeGL() {
+  noteOpenGlInUse();
+  // The context goes when Qt makes the window again; a new one calls this again.
+  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &ComposedVideoOutput::detach, Qt::UniqueConnection);
+  attach();
+}
+
+void ComposedVideoOutput::attach() {
+  if (m_render || !m_player || m_player->isDisposed()) return;
+  m_player->attachVideo([this](mpv_handle *core) {
+    m_render = createMpvGlRenderContext(core);
+    if (m_render) mpv::api().render_context_set_update_callback(m_render, &ComposedVideoOutput::onRenderUpdate, this);
+    return m_render != nullptr;
+  });
+}
+
+void ComposedVideoOutput::releaseRenderContext() {
+  if (!m_render) return;
+  makeCurrent();
+  mpv::api().render_context_set_update_callback(m_render, nullptr, nullptr);  // no callback runs after this
+  mpv::api().render_context_free(m_render);  // stops mpv's video output if it is running
+  m_render = nullptr;
+  doneCurrent();
+  update();  // black instead of the last frame
+}
+
+void ComposedVideoOutput::detach() {
+  if (m_render && m_player) m_player->detachVideo();
+  releaseRenderContext();
+}
+
+void ComposedVideoOutput::onRenderUpdate(void *self) {
+  // Called on one of mpv's threads.
+  QMetaObject::invokeMethod(static_cast<ComposedVideoOutput *>(self), &ComposedVideoOutput::onMpvUpdate,
+                            Qt::QueuedConnection);
+}
+
+bool ComposedVideoOutput::canBeSeen() const {
+  const QWindow *native = window()->windowHandle();
+  return isVisible() && native && native->isExposed();
+}
+
+void ComposedVideoOutput::onMpvUpdate() {
+  if (!m_render || !(mpv::api().render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME)) return;
+  if (canBeSeen()) return update();
+  makeCurrent();
+  mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), 1, 1, 0};
+  int skip = 1;
+  mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+                               {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+                               {MPV_RENDER_PARAM_INVALID, nullptr}};
+  mpv::api().render_context_render(m_render, params);
+  doneCurrent();
+}
+
+void ComposedVideoOutput::paintGL() {
+  const qreal ratio = devicePixelRatioF();
+  const int width = static_cast<int>(std::lround(this->width() * ratio));
+  const int height = static_cast<int>(std::lround(this->height() * ratio));
+  if (!m_render) {
+    QOpenGLFunctions *gl = context()->functions();
+    gl->glViewport(0, 0, width, height);
+    gl->glClearColor(0, 0, 0, 1);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    return;
+  }
+  m_frameInLastPaint = (mpv::api().render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME) != 0;
+  // mpv fits the picture into the target with its aspect kept and fills the rest with black; with
+  // no frame yet it draws black. Between two streams it draws the frame it holds, the old
+  // channel's last, until the new channel's first replaces it.
+  mpv_opengl_fbo target{static_cast<int>(defaultFramebufferObject()), width, height, 0};
+  int flipY = 1;  // GL framebuffers have their origin at the bottom left
+  int block = 0;  // drawn now: waiting for the display time would hold up the UI thread
+  mpv_render_param params[] = {
+      {MPV_RENDER_PARAM_OPENGL_FBO, &target},
+      {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+      {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+      {MPV_RENDER_PARAM_INVALID, nullptr},
+  };
+  mpv::api().render_context_render(m_render, params);
+}
+
+QImage ComposedVideoOutput::grabWithOverlays() {
+  QWidget *top = window();
+  return top->grab(QRect(mapTo(top, QPoint(0, 0)), size())).toImage();
+}
+
+}  // namespace kestrel

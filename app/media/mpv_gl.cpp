@@ -1,0 +1,36 @@
+#include "media/mpv_gl.h"
+
+#include <mpv/render_gl.h>
+
+#include <QOpenGLContext>
+
+#include "media/mpv_library.h"
+
+namespace kestrel {
+namespace {
+
+void *procAddress(void *, const char *name) {
+  QOpenGLContext *context = QOpenGLContext::currentContext();
+  return context ? reinterpret_cast<void *>(context->getProcAddress(name)) : nullptr;
+}
+
+}  // namespace
+
+mpv_render_context *createMpvGlRenderContext(mpv_handle *core) {
+  mpv_opengl_init_params glInit{&procAddress, nullptr};
+  int advancedControl = 0;
+  mpv_render_param params[] = {
+      {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
+      {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
+      {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advancedControl},
+      {MPV_RENDER_PARAM_INVALID, nullptr},
+  };
+  mpv_render_context *render = nullptr;
+  if (const int status = mpv::api().render_context_create(&render, core, params); status < 0) {
+    qWarning("libmpv: could not create the render context: %s", mpv::api().error_string(status));
+    return nullptr;
+  }
+  return render;
+}
+
+}  // namespace kestrel
