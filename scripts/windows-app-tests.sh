@@ -21,7 +21,7 @@ cmake --preset windows-app -B "$dir" -DKESTREL_WARNINGS_AS_ERRORS=ON "$@" >/dev/
 cmake --build "$dir"
 rm -rf "$dir/install"
 cmake --install "$dir" --prefix "$dir/install" >"$dir/install.log"
-(cd "$dir" && cpack -G NSIS >"$dir/cpack.log") || { cat "$dir/cpack.log"; exit 1; }
+(cd "$dir" && cpack -G NSIS >cpack.log) || { cat "$dir/cpack.log"; exit 1; }
 installer="$(ls "$dir"/kestrel-*-win64.exe)"
 echo "wine-tests: built, installed and packed ($((SECONDS - started)) s): $installer"
 
@@ -30,7 +30,7 @@ source scripts/wine-env.sh "$dir"
 # The test programs in the build folder find Qt, libmpv and the compiler's runtime where they were
 # built (Qt's plugins through the build's qt.conf); the installed kestrel.exe has its own copies.
 wine_dirs=""
-for d in "$sdk/bin" $(cmake -L -N "$dir" 2>/dev/null | sed -n 's/^KESTREL_WINDOWS_DLL_DIRS:INTERNAL=//p' | tr ';' ' '); do
+for d in "$sdk/bin" $(sed -n 's/^KESTREL_WINDOWS_DLL_DIRS:INTERNAL=//p' "$dir/CMakeCache.txt" | tr ';' ' '); do
   wine_dirs="$wine_dirs;$(winepath -w "$d" 2>/dev/null)"
 done
 export WINEPATH="${wine_dirs#;}"

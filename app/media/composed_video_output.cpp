@@ -6,6 +6,7 @@
 #include <QOpenGLFunctions>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
 #include "media/media_player.h"
 #include "media/mpv_gl.h"
@@ -78,7 +79,10 @@ bool ComposedVideoOutput::canBeSeen() const {
 
 void ComposedVideoOutput::onMpvUpdate() {
   if (!m_render || !(mpv::api().render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME)) return;
-  if (canBeSeen()) return update();
+  if (canBeSeen()) {
+    m_framePending = true;  // the flag is read once: the paint has to know
+    return update();
+  }
   makeCurrent();
   mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), 1, 1, 0};
   int skip = 1;
@@ -100,7 +104,8 @@ void ComposedVideoOutput::paintGL() {
     gl->glClear(GL_COLOR_BUFFER_BIT);
     return;
   }
-  m_frameInLastPaint = (mpv::api().render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME) != 0;
+  m_frameInLastPaint = std::exchange(m_framePending, false) ||
+                       (mpv::api().render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME) != 0;
   // mpv fits the picture into the target with its aspect kept and fills the rest with black; with
   // no frame yet it draws black. Between two streams it draws the frame it holds, the old
   // channel's last, until the new channel's first replaces it.

@@ -50,7 +50,8 @@ class ComposedVideoOutput : public QOpenGLWidget {
 
   QPointer<MediaPlayer> m_player;
   mpv_render_context *m_render = nullptr;
-  bool m_frameInLastPaint = false;
+  bool m_framePending = false;      // mpv offered a frame that the next paint draws
+  bool m_frameInLastPaint = false;  // told as shown once the paint is swapped
 };
 
 }  // namespace kestrel
