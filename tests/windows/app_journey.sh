@@ -84,6 +84,23 @@ PY
 }
 at_least() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= float(sys.argv[2]) else 1)" "$1" "$2"; }
 
+# Kestrel's window is a child of the host's window and is drawn with OpenGL. Wine 8 shows nothing
+# of what OpenGL draws in a child window: where a probe shows that, the checks of the screen's
+# pixels are skipped, by name, and everything else is still judged.
+x86_64-w64-mingw32-gcc -O1 -o "$work/gl_child_probe.exe" "$(dirname "$0")/gl_child_probe.c" -mwindows -lopengl32 -lgdi32
+wine "$work/gl_child_probe.exe" &
+probe_pid=$!
+sleep 5
+import -window root "$work/probe.png"
+wait "$probe_pid" || true
+pixels=yes
+if [ "$(convert "$work/probe.png" -crop 1x1+300+300 -format '%[pixel:p{0,0}]' info:)" != "srgb(255,0,0)" ]; then
+  pixels=""
+  echo "SKIPPED: the screen's pixels (Wine limit: this Wine shows nothing of what OpenGL draws in a child window)"
+fi
+# Runs a pixel check where this Wine can show the picture.
+seen() { [ -z "$pixels" ] || "$@"; }
+
 step "first start: the playlists page at its size"
 rm -rf "$(dirname "$store")"  # a first start, whatever the tests before left
 start_app
@@ -103,13 +120,13 @@ step "switch to it: the red channel plays in the video view"
 press Down Return
 until_ok 30 bash -c "[ \"\$(grep -c 'GET /red.ts' '$work/server.log')\" -ge 1 ]" || fail "the red channel was not asked for"
 red_shown() { shot "$work/red.png"; at_least "$(share "$work/red.png" 600x300+340+230 255,0,0)" 0.9; }
-until_ok 30 red_shown || fail "no red picture: $(share "$work/red.png" 600x300+340+230 255,0,0) of the middle is red"
+until_ok 30 seen red_shown || fail "no red picture: $(share "$work/red.png" 600x300+340+230 255,0,0) of the middle is red"
 
 step "Down zaps to the blue channel, with the banner over the video"
 press Down
 until_ok 30 bash -c "[ \"\$(grep -c 'GET /blue.ts' '$work/server.log')\" -ge 1 ]" || fail "the blue channel was not asked for"
 blue_shown() { shot "$work/blue.png"; at_least "$(share "$work/blue.png" 600x300+340+230 0,0,255)" 0.9; }
-until_ok 30 blue_shown || fail "no blue picture"
+until_ok 30 seen blue_shown || fail "no blue picture"
 [ "$(stored cachedPlayingMenuIndex)/$(stored cachedPlayingChannelIndex)" = "1/1" ] ||
   fail "stored position: $(stored cachedPlayingMenuIndex)/$(stored cachedPlayingChannelIndex)"
 
@@ -117,8 +134,11 @@ step "Select opens the channel menu over the video"
 press Select
 sleep 1
 shot "$work/menu.png"
-whole_blue=$(share "$work/menu.png" 1280x700+0+64 0,0,255)
-python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) < 0.8 else 1)" "$whole_blue" || fail "no menu over the video ($whole_blue blue)"
+menu_over_video() {
+  whole_blue=$(share "$work/menu.png" 1280x700+0+64 0,0,255)
+  python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) < 0.8 else 1)" "$whole_blue"
+}
+seen menu_over_video || fail "no menu over the video ($whole_blue blue)"
 press Escape
 sleep 1
 
@@ -127,7 +147,7 @@ press Escape  # from the windowed player to the title bar's fullscreen button
 press Return
 sleep 1
 [ "$(geometry)" = "1600x1000+0+0" ] || fail "not fullscreen: $(geometry)"
-blue_shown || fail "no blue picture in fullscreen"
+seen blue_shown || fail "no blue picture in fullscreen"
 press Escape
 sleep 1
 [ "$(geometry | cut -d+ -f1)" = "1280x764" ] || fail "Escape did not leave fullscreen: $(geometry)"
@@ -143,7 +163,7 @@ xdotool mousemove $((x + 1278)) $((y + 400)) mousedown 1 mousemove $((x + 1300))
   mousemove $((x + 1338)) $((y + 400)) sleep 0.3 mouseup 1
 sleep 1
 [ "$(geometry | cut -d+ -f1)" = "1340x764" ] || fail "the edge drag left the window at $(geometry)"
-blue_shown || fail "no blue picture after the resize"
+seen blue_shown || fail "no blue picture after the resize"
 
 step "minimise by keys; a second start brings it back and ends"
 press Escape Left Return  # the title bar, its minimise button
@@ -163,7 +183,7 @@ step "the next start resumes the blue channel"
 before=$(served blue.ts)
 start_app
 until_ok 30 bash -c "[ \"\$(grep -c 'GET /blue.ts' '$work/server.log')\" -gt $before ]" || fail "did not resume on blue"
-until_ok 30 blue_shown || fail "no blue picture after the restart"
+until_ok 30 seen blue_shown || fail "no blue picture after the restart"
 press Escape Right Return
 wait "$app_pid" || fail "kestrel.exe ended with $?"
 app_pid=""
