@@ -20,11 +20,17 @@ if(WIN32)
   set(CPACK_NSIS_DISPLAY_NAME Kestrel)
   set(CPACK_NSIS_MUI_ICON "${CMAKE_BINARY_DIR}/host/windows/kestrel.ico")
   set(CPACK_NSIS_MUI_UNIICON "${CMAKE_BINARY_DIR}/host/windows/kestrel.ico")
-  set(CPACK_NSIS_INSTALLED_ICON_NAME "${CMAKE_INSTALL_BINDIR}\\kestrel.exe")
+  # Written once more into CPack's own configuration: the backslash is doubled twice.
+  set(CPACK_NSIS_INSTALLED_ICON_NAME "${CMAKE_INSTALL_BINDIR}\\\\kestrel.exe")
   set(CPACK_NSIS_URL_INFO_ABOUT "${KESTREL_PRODUCT_URL}")
   set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
   set(CPACK_PACKAGE_EXECUTABLES kestrel Kestrel)  # the Start menu entry
   set(CPACK_NSIS_EXECUTABLES_DIRECTORY ${CMAKE_INSTALL_BINDIR})
+  if(CMAKE_CROSSCOMPILING)
+    # Debian's makensis has 64-bit stubs: a 64-bit installer for a 64-bit program, which a Wine
+    # without its 32-bit half can run too. (NSIS's Windows download has 32-bit stubs only.)
+    set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  endif()
   include(CPack)
   return()
 endif()
