@@ -84,12 +84,7 @@ void ComposedVideoOutput::onMpvUpdate() {
     return update();
   }
   makeCurrent();
-  mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), 1, 1, 0};
-  int skip = 1;
-  mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-                               {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
-                               {MPV_RENDER_PARAM_INVALID, nullptr}};
-  mpv::api().render_context_render(m_render, params);
+  takeMpvFrameUnseen(m_render, defaultFramebufferObject());
   doneCurrent();
 }
 
@@ -106,19 +101,8 @@ void ComposedVideoOutput::paintGL() {
   }
   m_frameInLastPaint = std::exchange(m_framePending, false) ||
                        (mpv::api().render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME) != 0;
-  // mpv fits the picture into the target with its aspect kept and fills the rest with black; with
-  // no frame yet it draws black. Between two streams it draws the frame it holds, the old
-  // channel's last, until the new channel's first replaces it.
-  mpv_opengl_fbo target{static_cast<int>(defaultFramebufferObject()), width, height, 0};
-  int flipY = 1;  // GL framebuffers have their origin at the bottom left
-  int block = 0;  // drawn now: waiting for the display time would hold up the UI thread
-  mpv_render_param params[] = {
-      {MPV_RENDER_PARAM_OPENGL_FBO, &target},
-      {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-      {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
-      {MPV_RENDER_PARAM_INVALID, nullptr},
-  };
-  mpv::api().render_context_render(m_render, params);
+  // Drawn now: waiting for the display time would hold up the UI thread.
+  renderMpvPicture(m_render, defaultFramebufferObject(), width, height);
 }
 
 QImage ComposedVideoOutput::grabWithOverlays() {

@@ -33,4 +33,26 @@ mpv_render_context *createMpvGlRenderContext(mpv_handle *core) {
   return render;
 }
 
+void renderMpvPicture(mpv_render_context *render, unsigned fbo, int width, int height) {
+  mpv_opengl_fbo target{static_cast<int>(fbo), width, height, 0};
+  int flipY = 1;  // GL framebuffers have their origin at the bottom left
+  int block = 0;
+  mpv_render_param params[] = {
+      {MPV_RENDER_PARAM_OPENGL_FBO, &target},
+      {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+      {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+      {MPV_RENDER_PARAM_INVALID, nullptr},
+  };
+  mpv::api().render_context_render(render, params);
+}
+
+void takeMpvFrameUnseen(mpv_render_context *render, unsigned fbo) {
+  mpv_opengl_fbo target{static_cast<int>(fbo), 1, 1, 0};
+  int skip = 1;
+  mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &target},
+                               {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+                               {MPV_RENDER_PARAM_INVALID, nullptr}};
+  mpv::api().render_context_render(render, params);
+}
+
 }  // namespace kestrel

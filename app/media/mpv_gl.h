@@ -8,5 +8,13 @@ namespace kestrel {
 // mpv's OpenGL render context over `core`, on the GL context current now (which mpv then draws
 // with); null, with a warning in the log, when mpv refuses.
 mpv_render_context *createMpvGlRenderContext(mpv_handle *core);
+// Draws mpv's picture into framebuffer `fbo` of `width` × `height` pixels, at once (the caller
+// waits for a frame's display time, if at all). mpv fits the picture into the target with its
+// aspect kept and fills the rest with black; with no frame yet it draws black. Between two streams
+// it draws the frame it holds, the old channel's last, until the new channel's first replaces it.
+void renderMpvPicture(mpv_render_context *render, unsigned fbo, int width, int height);
+// Takes the frame mpv offers without drawing it: mpv's video output waits for each one, and
+// playback would stall while nothing can be seen.
+void takeMpvFrameUnseen(mpv_render_context *render, unsigned fbo);
 
 }  // namespace kestrel

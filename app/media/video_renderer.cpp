@@ -148,12 +148,7 @@ void VideoRenderer::takeFrameUnseen() {
   // Nothing to show, but the frame mpv offers is still taken: its video output waits for each one,
   // and playback would stall until the window shows again.
   if (!hasNewFrame()) return;
-  mpv_opengl_fbo fbo{static_cast<int>(m_context->defaultFramebufferObject()), 1, 1, 0};
-  int skip = 1;
-  mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-                               {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
-                               {MPV_RENDER_PARAM_INVALID, nullptr}};
-  mpv::api().render_context_render(m_render, params);
+  takeMpvFrameUnseen(m_render, m_context->defaultFramebufferObject());
 }
 
 bool VideoRenderer::render(unsigned fbo, const QSize &target, bool takeNewFrame) {
@@ -162,19 +157,7 @@ bool VideoRenderer::render(unsigned fbo, const QSize &target, bool takeNewFrame)
   gl->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   const bool newFrame = takeNewFrame && hasNewFrame();
   if (m_render) {
-    // mpv fits the picture into the target with its aspect kept and fills the rest with black; with
-    // no frame yet it draws black. Between two streams it draws the frame it holds, the old
-    // channel's last: it stays until the new channel's first frame replaces it.
-    mpv_opengl_fbo targetFbo{static_cast<int>(fbo), target.width(), target.height(), 0};
-    int flipY = 1;  // GL framebuffers have their origin at the bottom left
-    int block = 0;  // draw() waited for the display time already
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_OPENGL_FBO, &targetFbo},
-        {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    mpv::api().render_context_render(m_render, params);
+    renderMpvPicture(m_render, fbo, target.width(), target.height());  // draw() waited for the display time
     gl->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   } else {
     gl->glViewport(0, 0, target.width(), target.height());
