@@ -45,8 +45,7 @@ void ComposedVideoOutput::initializeGL() {
 void ComposedVideoOutput::attach() {
   if (m_render || !m_player || m_player->isDisposed()) return;
   m_player->attachVideo([this](mpv_handle *core) {
-    m_render = createMpvGlRenderContext(core);
-    if (m_render) mpv::api().render_context_set_update_callback(m_render, &ComposedVideoOutput::onRenderUpdate, this);
+    m_render = createMpvGlRenderContext(core, &ComposedVideoOutput::onRenderUpdate, this);
     return m_render != nullptr;
   });
 }
@@ -54,9 +53,7 @@ void ComposedVideoOutput::attach() {
 void ComposedVideoOutput::releaseRenderContext() {
   if (!m_render) return;
   makeCurrent();
-  mpv::api().render_context_set_update_callback(m_render, nullptr, nullptr);  // no callback runs after this
-  mpv::api().render_context_free(m_render);  // stops mpv's video output if it is running
-  m_render = nullptr;
+  freeMpvGlRenderContext(std::exchange(m_render, nullptr));
   doneCurrent();
   update();  // black instead of the last frame
 }

@@ -16,7 +16,7 @@ void *procAddress(void *, const char *name) {
 
 }  // namespace
 
-mpv_render_context *createMpvGlRenderContext(mpv_handle *core) {
+mpv_render_context *createMpvGlRenderContext(mpv_handle *core, void (*onUpdate)(void *), void *data) {
   mpv_opengl_init_params glInit{&procAddress, nullptr};
   int advancedControl = 0;
   mpv_render_param params[] = {
@@ -30,7 +30,13 @@ mpv_render_context *createMpvGlRenderContext(mpv_handle *core) {
     qWarning("libmpv: could not create the render context: %s", mpv::api().error_string(status));
     return nullptr;
   }
+  mpv::api().render_context_set_update_callback(render, onUpdate, data);
   return render;
+}
+
+void freeMpvGlRenderContext(mpv_render_context *render) {
+  mpv::api().render_context_set_update_callback(render, nullptr, nullptr);  // no call runs after this
+  mpv::api().render_context_free(render);
 }
 
 void renderMpvPicture(mpv_render_context *render, unsigned fbo, int width, int height) {

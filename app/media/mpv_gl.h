@@ -6,8 +6,12 @@ struct mpv_render_context;
 namespace kestrel {
 
 // mpv's OpenGL render context over `core`, on the GL context current now (which mpv then draws
-// with); null, with a warning in the log, when mpv refuses.
-mpv_render_context *createMpvGlRenderContext(mpv_handle *core);
+// with), calling `onUpdate(data)` on one of mpv's threads when there is something new to draw;
+// null, with a warning in the log, when mpv refuses.
+mpv_render_context *createMpvGlRenderContext(mpv_handle *core, void (*onUpdate)(void *), void *data);
+// Frees a render context made above, with its GL context current; no update call comes after
+// this. Stops mpv's video output if it is running.
+void freeMpvGlRenderContext(mpv_render_context *render);
 // Draws mpv's picture into framebuffer `fbo` of `width` × `height` pixels, at once (the caller
 // waits for a frame's display time, if at all). mpv fits the picture into the target with its
 // aspect kept and fills the rest with black; with no frame yet it draws black. Between two streams

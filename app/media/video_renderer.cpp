@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "media/mpv_gl.h"
 #include "media/mpv_library.h"
@@ -44,9 +45,8 @@ void VideoRenderer::adoptContext(QOpenGLContext *context) { m_context.reset(cont
 bool VideoRenderer::createRenderContext(mpv_handle *core) {
   if (m_render) return true;
   if (!core || !makeCurrent()) return false;
-  m_render = createMpvGlRenderContext(core);
+  m_render = createMpvGlRenderContext(core, &VideoRenderer::onRenderUpdate, this);
   if (!m_render) return false;
-  mpv::api().render_context_set_update_callback(m_render, &VideoRenderer::onRenderUpdate, this);
   m_core = core;
   return true;
 }
@@ -54,9 +54,7 @@ bool VideoRenderer::createRenderContext(mpv_handle *core) {
 void VideoRenderer::releaseRenderContext() {
   if (!m_render) return;
   makeCurrent();
-  mpv::api().render_context_set_update_callback(m_render, nullptr, nullptr);  // no callback runs after this
-  mpv::api().render_context_free(m_render);  // stops mpv's video output if it is running
-  m_render = nullptr;
+  freeMpvGlRenderContext(std::exchange(m_render, nullptr));
   m_core = nullptr;
   scheduleDraw();  // black instead of the last frame
 }
