@@ -97,6 +97,8 @@ struct OptionValue {
   const char *name;
   const char *value;
   bool sinceNewerMpv = false;  // unknown to older libmpv; skipped there
+  // Only an mpv built with scripting (Lua) has it; without scripting there is nothing to switch off.
+  bool scriptingOnly = false;
 };
 inline constexpr OptionValue kCreationOptions[] = {
     {kVid, kNo},
@@ -128,21 +130,21 @@ inline constexpr OptionValue kCreationOptions[] = {
     {kHdrComputePeak, kNo},
     {kHrSeek, kYes},
     {kHrSeekFramedrop, kNo},
-    {kOsc, kNo},
+    {kOsc, kNo, false, true},
     {kOsdLevel, "0"},
     {kSubAss, kNo},
     {kSubVisibility, kNo},
     {kSecondarySubVisibility, kNo},
     {kSubsFallback, kYes, true},  // from mpv 0.36 on
     {kSubsWithMatchingAudio, kYes},
-    {kYtdl, kNo},
-    {kLoadScripts, kNo},
+    {kYtdl, kNo, false, true},
+    {kLoadScripts, kNo, false, true},
     {kConfig, kNo},
     {kInputDefaultBindings, kNo},
     {kInputVoKeyboard, kNo},
-    {kLoadStatsOverlay, kNo},
-    {kLoadOsdConsole, kNo},
-    {kLoadAutoProfiles, kNo},
+    {kLoadStatsOverlay, kNo, false, true},
+    {kLoadOsdConsole, kNo, false, true},
+    {kLoadAutoProfiles, kNo, false, true},
 };
 
 }  // namespace kestrel::mpv

@@ -89,7 +89,9 @@ LRESULT Win32Window::handleMessage(HWND window, UINT message, WPARAM wparam, LPA
       if (m_quitOnClose) PostQuitMessage(0);
       return 0;
     case WM_SIZE:
-      if (m_content) fitContent();
+      // A minimised window's client area is empty: the view keeps its size for the restore, as Qt
+      // cannot paint into a window of no size (its backing store fails on one).
+      if (m_content && wparam != SIZE_MINIMIZED) fitContent();
       return 0;
     case WM_ACTIVATE:
       if (m_content) SetFocus(m_content);

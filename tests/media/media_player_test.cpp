@@ -71,22 +71,25 @@ TEST_F(MediaPlayerTest, StartsWithTheEngineConfiguration) {
       {"hdr-compute-peak", "no"},
       {"hr-seek", "yes"},
       {"hr-seek-framedrop", "no"},
-      {"osc", "no"},
       {"osd-level", "0"},
       {"sub-ass", "no"},
       {"sub-visibility", "no"},
       {"secondary-sub-visibility", "no"},
       {"subs-with-matching-audio", "yes"},
-      {"ytdl", "no"},
-      {"load-scripts", "no"},
       {"config", "no"},
       {"input-default-bindings", "no"},
       {"input-vo-keyboard", "no"},
-      {"load-stats-overlay", "no"},
-      {"load-osd-console", "no"},
-      {"load-auto-profiles", "no"},
   };
   for (const auto &[name, value] : expected) EXPECT_EQ(player.propertyText(name), text(value)) << name;
+  // Scripts are off where mpv can run them (Debian's is built with Lua); the Windows build's mpv
+  // has no scripting, and so none of these options.
+  for (const char *name : {"osc", "ytdl", "load-scripts", "load-stats-overlay", "load-osd-console", "load-auto-profiles"}) {
+#ifdef Q_OS_WIN
+    EXPECT_EQ(player.propertyText(name), QString()) << name;
+#else
+    EXPECT_EQ(player.propertyText(name), QStringLiteral("no")) << name;
+#endif
+  }
 
   const QString cacheDir = QFile::decodeName(qgetenv("XDG_CACHE_HOME")) + QStringLiteral("/media_tests/mpv");
   EXPECT_EQ(player.propertyText("cache-dir"), cacheDir);

@@ -21,7 +21,7 @@ trap cleanup EXIT
 shots="${JOURNEY_SHOTS:-}"
 fail() {
   echo "FAIL: $*"
-  echo "--- kestrel's output"; tail -n 30 "$work/app.log" || true
+  echo "--- kestrel's output"; grep -v ':fixme:' "$work/app.log" | tail -n 30 || true
   echo "--- server log"; tail -n 10 "$work/server.log" || true
   [ -n "$shots" ] && import -window root "$shots/wine-failure.png"
   exit 1
@@ -62,11 +62,25 @@ geometry() {  # the window as WIDTHxHEIGHT+X+Y on the screen
   xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
     /Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h "+" x "+" y}'
 }
+# Wine hands the Unix variables named QT_* to Windows programs only as WINEQT_*. The focus trace goes
+# to the standard error that Qt would otherwise leave for the debugger.
 start_app() {
-  (cd "$bin" && exec wine ./kestrel.exe "$@" >>"$work/app.log" 2>&1) &
+  (cd "$bin" && WINEQT_FORCE_STDERR_LOGGING=1 WINEQT_LOGGING_RULES="kestrel.focus.debug=true" \
+    exec wine ./kestrel.exe "$@" >>"$work/app.log" 2>&1) &
   app_pid=$!
   until_ok 60 find_window || fail "no window"
   sleep 2
+}
+# Where the keyboard focus is, from the app's focus trace.
+focused() { grep -a 'kestrel.focus: focus ' "$work/app.log" | tail -n 1 | awk '{print $3}'; }
+focus_is() { until_ok 5 bash -c "[ \"\$(grep -a 'kestrel.focus: focus ' '$work/app.log' | tail -n 1 | awk '{print \$3}')\" = '$1' ]" ||
+  fail "focus is on $(focused), not $1 ($2)"; }
+ends_with_0() {
+  until_ok 90 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "kestrel.exe did not end"
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "kestrel.exe ended with $status"
 }
 press() { for k in "$@"; do xdotool key --window "$window" "$k"; sleep 0.5; done; }
 type_text() { xdotool type --window "$window" --delay 30 "$1"; sleep 0.3; }
@@ -101,6 +115,8 @@ fi
 # Runs a pixel check where this Wine can show the picture.
 seen() { [ -z "$pixels" ] || "$@"; }
 
+xmodmap -e "keycode 248 = Select"  # a remote's Select key, as its driver maps it; before Wine reads the map
+
 step "first start: the playlists page at its size"
 rm -rf "$(dirname "$store")"  # a first start, whatever the tests before left
 start_app
@@ -132,6 +148,7 @@ until_ok 30 seen blue_shown || fail "no blue picture"
 
 step "Select opens the channel menu over the video"
 press Select
+focus_is channelColumn "Select on the player"
 sleep 1
 shot "$work/menu.png"
 menu_over_video() {
@@ -140,42 +157,49 @@ menu_over_video() {
 }
 seen menu_over_video || fail "no menu over the video ($whole_blue blue)"
 press Escape
-sleep 1
+focus_is tvPlayer "Escape closed the menu"
 
 step "fullscreen by keys, and back with Escape"
-press Escape  # from the windowed player to the title bar's fullscreen button
+press Escape
+focus_is fullScreenButton "Escape on the windowed player enters its title bar"
 press Return
-sleep 1
-[ "$(geometry)" = "1600x1000+0+0" ] || fail "not fullscreen: $(geometry)"
+is_geometry() { [ "$(geometry)" = "$1" ]; }
+until_ok 10 is_geometry 1600x1000+0+0 || fail "not fullscreen: $(geometry)"
 seen blue_shown || fail "no blue picture in fullscreen"
 press Escape
-sleep 1
-[ "$(geometry | cut -d+ -f1)" = "1280x764" ] || fail "Escape did not leave fullscreen: $(geometry)"
+until_ok 10 is_geometry 1280x764+160+118 || fail "Escape did not leave fullscreen: $(geometry)"
 
 step "a drag on the title bar moves the window, a drag on its right edge widens it"
 read -r x y < <(geometry | awk -F'[x+]' '{print $3, $4}')
-xdotool mousemove $((x + 640)) $((y + 20)) mousedown 1 mousemove $((x + 700)) $((y + 60)) sleep 0.3 \
+xdotool mousemove $((x + 640)) $((y + 20)) mousedown 1 sleep 0.3 mousemove $((x + 700)) $((y + 60)) sleep 0.3 \
   mousemove $((x + 740)) $((y + 100)) sleep 0.3 mouseup 1
 sleep 1
 [ "$(geometry)" = "1280x764+$((x + 100))+$((y + 80))" ] || fail "the drag left the window at $(geometry)"
 read -r x y < <(geometry | awk -F'[x+]' '{print $3, $4}')
-xdotool mousemove $((x + 1278)) $((y + 400)) mousedown 1 mousemove $((x + 1300)) $((y + 400)) sleep 0.3 \
+xdotool mousemove $((x + 1278)) $((y + 400)) mousedown 1 sleep 0.3 mousemove $((x + 1300)) $((y + 400)) sleep 0.3 \
   mousemove $((x + 1338)) $((y + 400)) sleep 0.3 mouseup 1
 sleep 1
 [ "$(geometry | cut -d+ -f1)" = "1340x764" ] || fail "the edge drag left the window at $(geometry)"
 seen blue_shown || fail "no blue picture after the resize"
 
 step "minimise by keys; a second start brings it back and ends"
-press Escape Left Return  # the title bar, its minimise button
-sleep 1
-xwininfo -id "$window" | grep -q "IsViewable" && fail "still on screen after minimise"
-(cd "$bin" && wine ./kestrel.exe >>"$work/app.log" 2>&1) || fail "the second start ended with $?"
-until_ok 10 bash -c "xwininfo -id $window | grep -q IsViewable" || fail "not restored by the second start"
+press Escape Left
+focus_is minimizeButton "Left from the fullscreen button"
+press Return
+# A window without a window manager, as Wine's are here, is minimised to a small bar at the
+# screen's bottom left, as Windows 3 did.
+minimised() { [ "$(geometry | cut -dx -f1)" -lt 300 ]; }
+until_ok 10 minimised || fail "still on screen after minimise: $(geometry)"
+(cd "$bin" && timeout 60 wine ./kestrel.exe >>"$work/app.log" 2>&1) || fail "the second start ended with $?"
+restored() { [ "$(geometry | cut -d+ -f1)" = "1340x764" ]; }
+until_ok 10 restored || fail "not restored by the second start: $(geometry)"
 
 step "close by keys: the process ends with 0 and the store is in the profile"
-press Escape Right Return  # the title bar, its close button
-wait "$app_pid" || fail "kestrel.exe ended with $?"
-app_pid=""
+focus_is minimizeButton "the restored window keeps its focus"
+press Right Right
+focus_is closeButton "Right along the title bar"
+press Return
+ends_with_0
 case "$store" in *José频道*) ;; *) fail "the profile is not the non-ASCII one: $store" ;; esac
 [ -f "$store" ] || fail "no store at $store"
 
@@ -184,7 +208,8 @@ before=$(served blue.ts)
 start_app
 until_ok 30 bash -c "[ \"\$(grep -c 'GET /blue.ts' '$work/server.log')\" -gt $before ]" || fail "did not resume on blue"
 until_ok 30 seen blue_shown || fail "no blue picture after the restart"
-press Escape Right Return
-wait "$app_pid" || fail "kestrel.exe ended with $?"
-app_pid=""
+press Escape Right
+focus_is closeButton "the title bar's close button"
+press Return
+ends_with_0
 echo "app_journey passed"

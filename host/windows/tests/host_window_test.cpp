@@ -215,6 +215,22 @@ TEST_F(HostWindowTest, TheViewIsAChildFillingTheClientArea) {
   }
 }
 
+TEST_F(HostWindowTest, TheViewKeepsItsSizeWhileTheWindowIsMinimised) {
+  HostWindow window(project());
+  ASSERT_TRUE(window.create(L"kestrel", {10, 10}, {800, 600}));
+  window.show();
+  const HWND view = contentOf(window.handle());
+  const RECT before = clientRect(view);
+  ASSERT_GT(before.right, 0);
+  ShowWindow(window.handle(), SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(window.handle()));
+  EXPECT_EQ(clientRect(view).right, before.right);
+  EXPECT_EQ(clientRect(view).bottom, before.bottom);
+  ShowWindow(window.handle(), SW_RESTORE);
+  EXPECT_EQ(test::clientOnScreen(view), test::clientOnScreen(window.handle()));
+  EXPECT_EQ(clientRect(view).right, clientRect(window.handle()).right);
+}
+
 TEST_F(HostWindowTest, OffersMessagesToTheEngineFirst) {
   struct Case {
     const wchar_t *consumed;
