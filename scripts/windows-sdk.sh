@@ -64,8 +64,15 @@ started=$(date +%s)
 jobs=$(nproc)
 triplet=x86_64-w64-mingw32
 work="$cache/build-$versions"
-# KESTREL_SDK_RESUME=1 goes on from the last finished step of an interrupted build.
-if [ "${KESTREL_SDK_RESUME:-0}" != 1 ]; then rm -rf "$work" "$prefix"; fi
+# An interrupted build of the same key goes on from where it stopped (each step is marked done,
+# and ninja keeps its own work); anything else there is cleared first.
+if [ "$(cat "$work/.key" 2>/dev/null)" != "$key" ]; then
+  rm -rf "$work" "$prefix"
+  mkdir -p "$work"
+  echo "$key" >"$work/.key"
+else
+  log "going on with the interrupted build in $work"
+fi
 mkdir -p "$work" "$prefix" "$cache/sources"
 done_step() { [ -f "$work/.$1.done" ]; }
 
@@ -136,6 +143,7 @@ meson_build() { # folder, options...
   shift
   done_step "$dir" && return 0
   log "building $dir"
+  rm -rf "$work/$dir/_build"  # what an interrupted setup left
   meson setup "$work/$dir/_build" "$work/$dir" --cross-file "$cross" --prefix "$prefix" --libdir lib \
     --buildtype release --default-library shared --wrap-mode nodownload "$@" >"$work/$dir.log" 2>&1 ||
     { tail -40 "$work/$dir.log" >&2; exit 1; }
@@ -151,12 +159,12 @@ build_qt() {
   cmake -S "$work/qt6-base" -B "$qtbuild" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF -DBUILD_WITH_PCH=OFF \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF -DBUILD_WITH_PCH=ON \
     -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
     -DFEATURE_openssl=OFF -DFEATURE_schannel=ON -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF \
     -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF \
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_tabletevent=OFF -DFEATURE_opengl_desktop=ON \
-    -DFEATURE_opengl_dynamic=OFF -DFEATURE_sql_sqlite=OFF -DFEATURE_testlib=ON \
+    -DFEATURE_opengl_dynamic=OFF -DFEATURE_sql_sqlite=OFF -DFEATURE_testlib=ON -DFEATURE_direct2d=OFF \
     >"$work/qtbase.log" 2>&1 || { tail -60 "$work/qtbase.log" >&2; exit 1; }
   ninja -C "$qtbuild" -j "$jobs" >>"$work/qtbase.log" 2>&1 || { tail -60 "$work/qtbase.log" >&2; exit 1; }
   ninja -C "$qtbuild" install >>"$work/qtbase.log" 2>&1 || { tail -60 "$work/qtbase.log" >&2; exit 1; }

@@ -83,7 +83,8 @@ TEST_F(MediaPlayerTest, StartsWithTheEngineConfiguration) {
   for (const auto &[name, value] : expected) EXPECT_EQ(player.propertyText(name), text(value)) << name;
   // Scripts are off where mpv can run them (Debian's is built with Lua); the Windows build's mpv
   // has no scripting, and so none of these options.
-  for (const char *name : {"osc", "ytdl", "load-scripts", "load-stats-overlay", "load-osd-console", "load-auto-profiles"}) {
+  for (const char *name :
+       {"osc", "ytdl", "load-scripts", "load-stats-overlay", "load-osd-console", "load-auto-profiles"}) {
 #ifdef Q_OS_WIN
     EXPECT_EQ(player.propertyText(name), QString()) << name;
 #else
