@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QScreen>
+#include <QThreadPool>
 #include <QWidget>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,8 @@
 #include "main.h"
 #include "media/video_overlay_conditions.h"
 #include "platform/wake_lock.h"
+#include "preferences/shared_preferences.h"
+#include "store/preference_store.h"
 
 #include "platform/platform_window_manager.h"
 
@@ -81,6 +84,22 @@ Project copy(const KestrelEngineProject &project) {
   return copied;
 }
 
+// Ends the background threads while every thread still runs: the shared pool's, and the store's
+// writer after what is pending is written. At a process's exit Windows ends the other threads
+// before static objects are destroyed; their clean-up would then wait for them for ever.
+void endBackgroundWork() {
+  // None once the application object is gone, which waited for the pool's threads itself.
+  if (QThreadPool *pool = QThreadPool::globalInstance()) pool->waitForDone();
+  if (const std::shared_ptr<PreferenceStore> store = sharedPreferencesIfOpen()) store->stopWriter();
+}
+
+struct BackgroundWorkEnd {
+  BackgroundWorkEnd() = default;
+  BackgroundWorkEnd(const BackgroundWorkEnd &) = delete;
+  BackgroundWorkEnd &operator=(const BackgroundWorkEnd &) = delete;
+  ~BackgroundWorkEnd() { endBackgroundWork(); }
+};
+
 // The plugins' services are part of this module (app/platform, app/media), so registering one
 // only notes that the host handed over its registrar.
 void notePlugin(KestrelPluginRegistrarRef registrar);
@@ -112,13 +131,19 @@ struct KestrelEngine {
     if (result == kestrel::StartResult::MissingDependencies) return false;
     // The Kestrel already running on this profile has come to the front; this process is done,
     // and its host has no way to be told other than the process ending well.
-    if (result == kestrel::StartResult::HandedOver) std::exit(EXIT_SUCCESS);
+    if (result == kestrel::StartResult::HandedOver) {
+      kestrel::engine::endBackgroundWork();
+      std::exit(EXIT_SUCCESS);
+    }
     started = true;
     hasView = result == kestrel::StartResult::Started;
     nextFrame = std::make_unique<kestrel::engine::NextFrame>(*window);
     return true;
   }
 
+  // Declared first, so ended last: after the window and the application, whose end may still
+  // write the store.
+  kestrel::engine::BackgroundWorkEnd backgroundWorkEnd;
   kestrel::engine::Project project;
   // QApplication keeps references to its arguments: they outlive it.
   int argumentCount = 1;

@@ -84,13 +84,17 @@ PreferenceStore::PreferenceStore(std::filesystem::path file)
   load();
 }
 
-PreferenceStore::~PreferenceStore() {
+PreferenceStore::~PreferenceStore() { stopWriter(); }
+
+void PreferenceStore::stopWriter() {
   {
     std::lock_guard lock(m_mutex);
     m_stop = true;
   }
   m_wake.notify_one();
   if (m_writer.joinable()) m_writer.join();
+  std::lock_guard lock(m_mutex);
+  m_stop = false;
 }
 
 void PreferenceStore::load() {

@@ -56,6 +56,10 @@ class PreferenceStore {
 
   // Blocks until every write made so far is on disk (or failed). For tests and shutdown.
   void flush();
+  // Writes what is pending and ends the writer thread (a later write starts it again). For the
+  // end of the process: on Windows its exit ends every other thread before static objects are
+  // destroyed, so a writer still running then would be cut off and never joined.
+  void stopWriter();
 
   const std::filesystem::path &file() const { return m_file; }
   // False when writes stay in memory because the file could not be read.

@@ -69,6 +69,17 @@ TEST_F(PreferenceStoreTest, PersistsInCallOrder) {
   EXPECT_EQ(othersBeside(file), std::vector<std::string>()) << "no written file is left behind";
 }
 
+TEST_F(PreferenceStoreTest, StoppingTheWriterWritesWhatIsPendingAndALaterWriteStartsItAgain) {
+  PreferenceStore store(file);
+  store.setString("k", "before");
+  store.stopWriter();
+  EXPECT_EQ(readFile(file), R"({"kestrel.k":"before"})");
+  store.stopWriter();  // nothing running: returns at once
+  store.setString("k", "after");
+  store.flush();
+  EXPECT_EQ(readFile(file), R"({"kestrel.k":"after"})");
+}
+
 TEST_F(PreferenceStoreTest, ForeignEntriesAreIgnoredAndKept) {
   writeFile(
       file,
