@@ -23,8 +23,10 @@ if [ -z "$display" ]; then
   done
   [ -n "$display" ] || { echo "no free X display from :170 to :199" >&2; exit 1; }
 fi
+# -noreset: the server keeps its key map (the journeys map a remote's Select key) when its last
+# client goes, as between two Wine runs.
 if [ ! -e "/tmp/.X11-unix/X${display#:}" ]; then
-  Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 fi

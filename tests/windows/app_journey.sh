@@ -147,8 +147,10 @@ until_ok 30 seen blue_shown || fail "no blue picture"
   fail "stored position: $(stored cachedPlayingMenuIndex)/$(stored cachedPlayingChannelIndex)"
 
 step "Select opens the channel menu over the video"
-press Select
-focus_is channelColumn "Select on the player"
+# The player takes keys once the channel is ready, which a busy machine may leave for later: the
+# user presses again.
+menu_opens() { press Select; until_ok 3 bash -c "[ \"\$(grep -a 'kestrel.focus: focus ' '$work/app.log' | tail -n 1 | awk '{print \$3}')\" = channelColumn ]"; }
+until_ok 30 menu_opens || fail "focus is on $(focused), not channelColumn (Select on the player)"
 sleep 1
 shot "$work/menu.png"
 menu_over_video() {
