@@ -73,7 +73,8 @@ QStringList appEngineOptions(const QString &cacheDir) {
   static const std::vector<std::string> skipped = {mpv::kVid, mpv::kVo, mpv::kIdle, mpv::kPause, mpv::kConfig};
   QStringList options;
   for (const auto &option : mpv::kCreationOptions) {
-    if (option.sinceNewerMpv || std::find(skipped.begin(), skipped.end(), option.name) != skipped.end()) continue;
+    if (option.in == mpv::OptionIn::NewerMpv || std::find(skipped.begin(), skipped.end(), option.name) != skipped.end())
+      continue;
     options << QStringLiteral("--%1=%2").arg(QLatin1String(option.name), QLatin1String(option.value));
   }
   QDir().mkpath(cacheDir);

@@ -84,7 +84,7 @@ MediaPlayer::MediaPlayer(AudioOutput audio, QObject *parent) : QObject(parent) {
       qWarning("libmpv: option %s=%s: %s", name, value, m_mpv->error_string(status));
   };
   for (const auto &option : mpv::kCreationOptions)
-    setOption(option.name, option.value, option.sinceNewerMpv || option.scriptingOnly);
+    setOption(option.name, option.value, option.in != mpv::OptionIn::EveryMpv);
   if (audio == AudioOutput::Discard) setOption(mpv::kAo, mpv::kNull, false);
   // The on-disk cache needs a folder that exists; without one mpv fails to make its cache file.
   const QString cache = cacheFolder();

@@ -92,13 +92,17 @@ inline constexpr char kFfmpegTcpPrefix[] = "tcp:";
 // reason to give up its address.
 inline constexpr char kNoAudioDevicePrefix[] = "Could not open/initialize audio device";
 
+// Whether every libmpv knows an option; one it does not know is skipped there.
+enum class OptionIn {
+  EveryMpv,
+  NewerMpv,      // unknown to older libmpv
+  ScriptingMpv,  // only an mpv built with scripting (Lua): without it there is nothing to switch off
+};
 // Options the engine is created with; vid, vo and hwdec change when a video view attaches.
 struct OptionValue {
   const char *name;
   const char *value;
-  bool sinceNewerMpv = false;  // unknown to older libmpv; skipped there
-  // Only an mpv built with scripting (Lua) has it; without scripting there is nothing to switch off.
-  bool scriptingOnly = false;
+  OptionIn in = OptionIn::EveryMpv;
 };
 inline constexpr OptionValue kCreationOptions[] = {
     {kVid, kNo},
@@ -130,21 +134,21 @@ inline constexpr OptionValue kCreationOptions[] = {
     {kHdrComputePeak, kNo},
     {kHrSeek, kYes},
     {kHrSeekFramedrop, kNo},
-    {kOsc, kNo, false, true},
+    {kOsc, kNo, OptionIn::ScriptingMpv},
     {kOsdLevel, "0"},
     {kSubAss, kNo},
     {kSubVisibility, kNo},
     {kSecondarySubVisibility, kNo},
-    {kSubsFallback, kYes, true},  // from mpv 0.36 on
+    {kSubsFallback, kYes, OptionIn::NewerMpv},  // from mpv 0.36 on
     {kSubsWithMatchingAudio, kYes},
-    {kYtdl, kNo, false, true},
-    {kLoadScripts, kNo, false, true},
+    {kYtdl, kNo, OptionIn::ScriptingMpv},
+    {kLoadScripts, kNo, OptionIn::ScriptingMpv},
     {kConfig, kNo},
     {kInputDefaultBindings, kNo},
     {kInputVoKeyboard, kNo},
-    {kLoadStatsOverlay, kNo, false, true},
-    {kLoadOsdConsole, kNo, false, true},
-    {kLoadAutoProfiles, kNo, false, true},
+    {kLoadStatsOverlay, kNo, OptionIn::ScriptingMpv},
+    {kLoadOsdConsole, kNo, OptionIn::ScriptingMpv},
+    {kLoadAutoProfiles, kNo, OptionIn::ScriptingMpv},
 };
 
 }  // namespace kestrel::mpv
