@@ -73,8 +73,8 @@ start_app() {
 }
 # Where the keyboard focus is, from the app's focus trace.
 focused() { grep -a 'kestrel.focus: focus ' "$work/app.log" | tail -n 1 | awk '{print $3}'; }
-focus_is() { until_ok 5 bash -c "[ \"\$(grep -a 'kestrel.focus: focus ' '$work/app.log' | tail -n 1 | awk '{print \$3}')\" = '$1' ]" ||
-  fail "focus is on $(focused), not $1 ($2)"; }
+focused_on() { [ "$(focused)" = "$1" ]; }
+focus_is() { until_ok 5 focused_on "$1" || fail "focus is on $(focused), not $1 ($2)"; }
 ends_with_0() {
   until_ok 90 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "kestrel.exe did not end"
   local status=0
@@ -149,7 +149,7 @@ until_ok 30 seen blue_shown || fail "no blue picture"
 step "Select opens the channel menu over the video"
 # The player takes keys once the channel is ready, which a busy machine may leave for later: the
 # user presses again.
-menu_opens() { press Select; until_ok 3 bash -c "[ \"\$(grep -a 'kestrel.focus: focus ' '$work/app.log' | tail -n 1 | awk '{print \$3}')\" = channelColumn ]"; }
+menu_opens() { press Select; until_ok 3 focused_on channelColumn; }
 until_ok 30 menu_opens || fail "focus is on $(focused), not channelColumn (Select on the player)"
 sleep 1
 shot "$work/menu.png"
