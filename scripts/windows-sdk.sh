@@ -25,7 +25,9 @@ sources=(
 )
 
 versions="qt6.4.2-mpv0.35.1-ffmpeg5.1.9"
-key="$versions-$(sha256sum "$0" | cut -c1-12)"
+# Patches to Debian's sources, applied once after unpacking: scripts/windows-sdk-patches/<package>-*.patch
+patches="$checkout/scripts/windows-sdk-patches"
+key="$versions-$(cat "$0" "$patches"/*.patch | sha256sum | cut -c1-12)"
 if [ -n "${KESTREL_SDK_CACHE:-}" ]; then
   cache="$KESTREL_SDK_CACHE"
 elif [ "$(id -u)" -eq 0 ]; then
@@ -100,6 +102,12 @@ for s in "${sources[@]}"; do
   pkg="${s%%=*}"
   dsc="$(ls "$cache/sources/$pkg"_*.dsc | head -1)"
   [ -d "$work/$pkg" ] || dpkg-source --no-check -x "$dsc" "$work/$pkg" >/dev/null
+  for p in "$patches/$pkg"-*.patch; do
+    [ -f "$p" ] || continue
+    done_step "$pkg.$(basename "$p")" && continue
+    patch -d "$work/$pkg" -p1 --forward --quiet <"$p" >&2
+    touch "$work/.$pkg.$(basename "$p").done"
+  done
 done
 
 # --- Cross tools -------------------------------------------------------------------------------

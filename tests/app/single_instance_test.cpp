@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -18,12 +19,25 @@ namespace {
 
 using testing::waitUntil;
 
+#ifdef _WIN32
+// Windows keeps the store in the user's roaming application data, which no environment setting
+// moves: the user's own store is put aside for the test and put back after it.
+QString storeFolder() {
+  return QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA")) + QStringLiteral("/com.tarnwick/kestrel");
+}
+#endif
+
 // The real executable, started on one profile (a data folder and a private runtime folder of the
 // test's own) as the desktop starts it for a playlist file.
 class SingleInstanceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home.isValid() && runtime.isValid());
+#ifdef _WIN32
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("APPDATA"));
+    ASSERT_FALSE(QFileInfo::exists(storeFolder() + kPutAside)) << "left by an earlier run: put it back first";
+    if (QFileInfo::exists(storeFolder())) ASSERT_TRUE(QDir().rename(storeFolder(), storeFolder() + kPutAside));
+#endif
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     for (const char *name : {"first", "second"}) {
       QFile file(home.filePath(QString::fromLatin1(name) + QStringLiteral(".m3u")));
@@ -33,9 +47,22 @@ class SingleInstanceTest : public ::testing::Test {
     }
   }
 
+#ifdef _WIN32
+  void TearDown() override {
+    QDir(storeFolder()).removeRecursively();
+    if (QFileInfo::exists(storeFolder() + kPutAside))
+      EXPECT_TRUE(QDir().rename(storeFolder() + kPutAside, storeFolder()));
+  }
+  static inline const QString kPutAside = QStringLiteral(".put-aside-by-tests");
+#endif
+
   void start(QProcess &process, const QStringList &arguments) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+#ifdef _WIN32  // the host's window holds the platform's own window: not the offscreen one the tests use
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+#else
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+#endif
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
@@ -47,8 +74,12 @@ class SingleInstanceTest : public ::testing::Test {
 
   // The names of the saved playlists, as the store file on disk holds them.
   std::vector<std::string> savedNames() {
+#ifdef _WIN32
+    const std::filesystem::path file = (storeFolder() + QStringLiteral("/preferences.json")).toStdWString();
+#else
     const std::filesystem::path file =
         home.filePath(QStringLiteral("data/com.tarnwick/kestrel/preferences.json")).toStdString();
+#endif
     if (!std::filesystem::exists(file)) return {};
     std::vector<std::string> names;
     for (const MyChannelList &list : playback_state::readMyChannelLists(PreferenceStore(file)))
@@ -94,6 +125,9 @@ TEST_F(SingleInstanceTest, ALaterStartHandsItsFileToTheRunningOneAndEnds) {
 // A first one that crashed leaves its channel behind; the next start takes it over instead of
 // handing its file to no one.
 TEST_F(SingleInstanceTest, AChannelLeftByACrashDoesNotBlockTheNextStart) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a named pipe ends with the process that made it: a crash leaves nothing behind on Windows";
+#endif
   QProcess crashed;
   start(crashed, {});
   ASSERT_TRUE(waitUntil([&] { return !QDir(runtime.path()).entryList(QDir::System).isEmpty(); }, 30000))

@@ -92,7 +92,13 @@ TEST_F(MediaPlayerTest, StartsWithTheEngineConfiguration) {
 #endif
   }
 
+#ifdef Q_OS_WIN
+  // Windows has no cache home to move: the local application data folder holds it.
+  const QString cacheDir =
+      QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA")) + QStringLiteral("/media_tests/cache/mpv");
+#else
   const QString cacheDir = QFile::decodeName(qgetenv("XDG_CACHE_HOME")) + QStringLiteral("/media_tests/mpv");
+#endif
   EXPECT_EQ(player.propertyText("cache-dir"), cacheDir);
   EXPECT_TRUE(QDir(cacheDir).exists());
   EXPECT_FALSE(player.isPlaying());
@@ -170,6 +176,15 @@ struct Failure {
 
 void PrintTo(const Failure &failure, std::ostream *out) { *out << failure.name; }
 
+// FFmpeg names the error through the C library, and Windows' knows no socket errors: it gives
+// Winsock's number (WSAECONNREFUSED). A refused connection that took mpv's network timeout
+// instead would say -138 (ETIMEDOUT) there, "Connection timed out" here.
+#ifdef Q_OS_WIN
+const QString kRefusedText = QStringLiteral("Error number -10061 occurred");
+#else
+const QString kRefusedText = QStringLiteral("Connection refused");
+#endif
+
 class FailingStreamTest : public MediaPlayerTest, public ::testing::WithParamInterface<Failure> {};
 
 TEST_P(FailingStreamTest, ReportsTheEngineErrors) {
@@ -196,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Failure{"ConnectionRefused",
                               "/bars.ts",
                               true,
-                              {QStringLiteral("tcp: Connection to tcp://127.0.0.1:%port failed: Connection refused"),
+                              {QStringLiteral("tcp: Connection to tcp://127.0.0.1:%port failed: ") + kRefusedText,
                                QStringLiteral("Failed to open %url.")}},
                       Failure{"NotAStream", "/page.html", false, {QStringLiteral("Failed to recognize file format.")}},
                       Failure{"NoAnswer", "/silent.ts", false, {QStringLiteral("Failed to open %url.")}}),
