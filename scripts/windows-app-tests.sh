@@ -45,7 +45,7 @@ done
 export WINEPATH="${wine_dirs#;}"
 # Wine cannot start this machine's ffmpeg: the streams are made before the tests.
 bash tests/support/make_test_streams.sh "$dir/test-streams"
-export KESTREL_TEST_STREAMS="$dir/test-streams"
+export KESTREL_TEST_STREAMS="$(cd "$dir" && pwd)/test-streams"
 # The first program a fresh server starts is slow while Wine loads its own services.
 timeout 120 wine "$dir/bin/core_tests.exe" --gtest_list_tests >/dev/null 2>&1 </dev/null || true
 

@@ -172,7 +172,7 @@ build_qt() {
     -DFEATURE_openssl=OFF -DFEATURE_schannel=ON -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF \
     -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF \
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_tabletevent=OFF -DFEATURE_opengl_desktop=ON \
-    -DFEATURE_opengl_dynamic=OFF -DFEATURE_sql_sqlite=OFF -DFEATURE_testlib=ON -DFEATURE_direct2d=OFF \
+    -DFEATURE_opengl_dynamic=OFF -DFEATURE_sql_sqlite=OFF -DFEATURE_testlib=ON \
     >"$work/qtbase.log" 2>&1 || { tail -60 "$work/qtbase.log" >&2; exit 1; }
   ninja -C "$qtbuild" -j "$jobs" >>"$work/qtbase.log" 2>&1 || { tail -60 "$work/qtbase.log" >&2; exit 1; }
   ninja -C "$qtbuild" install >>"$work/qtbase.log" 2>&1 || { tail -60 "$work/qtbase.log" >&2; exit 1; }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QScreen>
+#include <QStringList>
 #include <QThreadPool>
 #include <QWidget>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "command_line.h"
 #include "engine/kestrel_engine.h"
 #include "main.h"
 #include "media/video_overlay_conditions.h"
@@ -93,6 +95,28 @@ void endBackgroundWork() {
   if (const std::shared_ptr<PreferenceStore> store = sharedPreferencesIfOpen()) store->stopWriter();
 }
 
+// The host's command line, as the Linux executable reads its own: answers --version and --help,
+// and ends the process on a wrong one, as nothing more is to be done then.
+CommandLine parseEntryArguments(const std::vector<std::string> &entryArguments) {
+  QStringList arguments{QStringLiteral("kestrel")};
+  for (const std::string &argument : entryArguments) arguments.append(QString::fromStdString(argument));
+  const CommandLine command = CommandLine::parse(arguments);
+  switch (command.action) {
+    case CommandLine::Action::Run:
+      return command;
+    case CommandLine::Action::PrintVersion:
+      std::fputs(CommandLine::versionText().toLocal8Bit().constData(), stdout);
+      std::exit(EXIT_SUCCESS);
+    case CommandLine::Action::PrintHelp:
+      std::fputs(CommandLine::helpText().toLocal8Bit().constData(), stdout);
+      std::exit(EXIT_SUCCESS);
+    case CommandLine::Action::Fail:
+      break;
+  }
+  std::fputs(QStringLiteral("kestrel: %1 (try --help)\n").arg(command.error).toLocal8Bit().constData(), stderr);
+  std::exit(2);
+}
+
 struct BackgroundWorkEnd {
   BackgroundWorkEnd() = default;
   BackgroundWorkEnd(const BackgroundWorkEnd &) = delete;
@@ -122,12 +146,13 @@ struct KestrelEngine {
 
   // False when the module cannot run (its message is on stderr).
   bool start() {
+    const kestrel::CommandLine command = kestrel::engine::parseEntryArguments(project.entryArguments);
     if (!QCoreApplication::instance()) {
       kestrel::prepareApplicationForVideo();
       application = std::make_unique<QApplication>(argumentCount, arguments);
     }
     window = std::make_unique<QWidget>();
-    const kestrel::StartResult result = kestrel::startApp(*window);
+    const kestrel::StartResult result = kestrel::startApp(*window, {command.playlistFile});
     if (result == kestrel::StartResult::MissingDependencies) return false;
     // The Kestrel already running on this profile has come to the front; this process is done,
     // and its host has no way to be told other than the process ending well.

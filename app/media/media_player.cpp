@@ -60,6 +60,16 @@ QString cacheFolder() {
   return base + QStringLiteral("/mpv");
 }
 
+// A file name as mpv takes it: the file system's bytes on Linux; UTF-8 on Windows, which mpv turns
+// into UTF-16 itself (the local code page would lose a name such as C:/users/José频道).
+QByteArray mpvFileName(const QString &name) {
+#ifdef Q_OS_WIN
+  return name.toUtf8();
+#else
+  return QFile::encodeName(name);
+#endif
+}
+
 }  // namespace
 
 MediaPlayer::MediaPlayer(QObject *parent) : MediaPlayer(AudioOutput::System, parent) {}
@@ -89,7 +99,7 @@ MediaPlayer::MediaPlayer(AudioOutput audio, QObject *parent) : QObject(parent) {
   // The on-disk cache needs a folder that exists; without one mpv fails to make its cache file.
   const QString cache = cacheFolder();
   QDir().mkpath(cache);
-  setOption(mpv::kCacheDir, QFile::encodeName(cache).constData(), false);
+  setOption(mpv::kCacheDir, mpvFileName(cache).constData(), false);
 
   if (const int status = m_mpv->initialize(m_handle); status < 0) {
     qCritical("libmpv: could not initialise: %s", m_mpv->error_string(status));

@@ -26,7 +26,11 @@ TEST(CommandLine, OneFileAtMostAndTheTwoAnswers) {
   } cases[] = {
       {{}, A::Run, {}, {}},
       {{QStringLiteral("tv.m3u")}, A::Run, here + QStringLiteral("tv.m3u"), {}},
+#ifdef _WIN32
+      {{QStringLiteral("C:\\media\\lists\\tv.m3u")}, A::Run, QStringLiteral("C:/media/lists/tv.m3u"), {}},
+#else
       {{QStringLiteral("/media/lists/tv.m3u")}, A::Run, QStringLiteral("/media/lists/tv.m3u"), {}},
+#endif
       {{QStringLiteral("--"), QStringLiteral("--version")}, A::Run, here + QStringLiteral("--version"), {}},
       {{QStringLiteral("--version")}, A::PrintVersion, {}, {}},
       {{QStringLiteral("--help")}, A::PrintHelp, {}, {}},
@@ -71,8 +75,9 @@ Finished runKestrel(const QStringList &arguments, bool withDisplay) {
   kestrel.setProcessEnvironment(environment);
   kestrel.start(QStringLiteral(KESTREL_BINARY), arguments);
   if (!kestrel.waitForFinished(30000)) return {-1, {}, QStringLiteral("did not end")};
-  return {kestrel.exitCode(), QString::fromUtf8(kestrel.readAllStandardOutput()),
-          QString::fromUtf8(kestrel.readAllStandardError())};
+  // Windows' C library writes its lines with "\r\n".
+  return {kestrel.exitCode(), QString::fromUtf8(kestrel.readAllStandardOutput().replace('\r', QByteArray())),
+          QString::fromUtf8(kestrel.readAllStandardError().replace('\r', QByteArray()))};
 }
 
 TEST(CommandLine, TheExecutableAnswersVersionAndHelpWithoutADisplay) {
@@ -96,9 +101,11 @@ TEST(CommandLine, TheExecutableRefusesWhatItDoesNotKnow) {
     QString error;
   } cases[] = {
       {{QStringLiteral("--bogus")}, QStringLiteral("kestrel: unknown option \"--bogus\" (try --help)\n")},
+#ifndef _WIN32  // the Windows host gives Qt no arguments: the file names stay Unicode
       // Qt's own options are taken out before: only ours is unknown.
       {{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--bogus")},
        QStringLiteral("kestrel: unknown option \"--bogus\" (try --help)\n")},
+#endif
       {{QStringLiteral("a.m3u"), QStringLiteral("b.m3u")},
        QStringLiteral("kestrel: one FILE at most, but \"b.m3u\" follows it (try --help)\n")},
   };

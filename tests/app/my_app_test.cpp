@@ -135,12 +135,13 @@ TEST_F(MyAppTest, ResizingKeepsTheHomeScreenAndFollowsTheWidth) {
   app.show();
   ASSERT_TRUE(waitUntil([&] { return app.isLoaded(); }));
   QWidget *home = app.navigator()->topPage();
-  app.resize(2560, 1080);
+  // Wide, and within a small screen: Windows keeps a window within the screen's size.
+  app.resize(1500, 600);
   QCoreApplication::processEvents();
-  EXPECT_EQ(Global::windowWidth, 2560);
-  EXPECT_NEAR(DesignScaler::current().designSize().width(), 2560.0 / 1080 * 300, 1e-9);
+  EXPECT_EQ(Global::windowWidth, 1500);
+  EXPECT_NEAR(DesignScaler::current().designSize().width(), 1500.0 / 600 * 300, 1e-9);
   EXPECT_EQ(app.navigator()->topPage(), home);
-  EXPECT_EQ(app.navigator()->geometry(), QRect(0, 0, 2560, 1080));
+  EXPECT_EQ(app.navigator()->geometry(), QRect(0, 0, 1500, 600));
 }
 
 TEST_F(MyAppTest, SelectActivatesTheFocusedControl) {

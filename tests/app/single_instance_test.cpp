@@ -36,7 +36,10 @@ class SingleInstanceTest : public ::testing::Test {
 #ifdef _WIN32
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("APPDATA"));
     ASSERT_FALSE(QFileInfo::exists(storeFolder() + kPutAside)) << "left by an earlier run: put it back first";
-    if (QFileInfo::exists(storeFolder())) ASSERT_TRUE(QDir().rename(storeFolder(), storeFolder() + kPutAside));
+    if (QFileInfo::exists(storeFolder())) {
+      ASSERT_TRUE(QDir().rename(storeFolder(), storeFolder() + kPutAside));
+    }
+    storeTaken = true;
 #endif
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     for (const char *name : {"first", "second"}) {
@@ -49,11 +52,14 @@ class SingleInstanceTest : public ::testing::Test {
 
 #ifdef _WIN32
   void TearDown() override {
+    if (!storeTaken) return;
     QDir(storeFolder()).removeRecursively();
-    if (QFileInfo::exists(storeFolder() + kPutAside))
+    if (QFileInfo::exists(storeFolder() + kPutAside)) {
       EXPECT_TRUE(QDir().rename(storeFolder() + kPutAside, storeFolder()));
+    }
   }
   static inline const QString kPutAside = QStringLiteral(".put-aside-by-tests");
+  bool storeTaken = false;  // the test's own store is in the user's place
 #endif
 
   void start(QProcess &process, const QStringList &arguments) {

@@ -75,8 +75,19 @@ start_app() {
 focused() { grep -a 'kestrel.focus: focus ' "$work/app.log" | tail -n 1 | awk '{print $3}'; }
 focused_on() { [ "$(focused)" = "$1" ]; }
 focus_is() { until_ok 5 focused_on "$1" || fail "focus is on $(focused), not $1 ($2)"; }
+# Where a kestrel.exe that does not end waits: every thread's stack, from Wine's debugger (which
+# the Wine set-up turns off for crashes).
+stacks() {
+  local wpid
+  wpid=$(WINEDLLOVERRIDES="mscoree,mshtml=" timeout 30 wine winedbg --command "info proc" 2>/dev/null |
+    awk "/'kestrel.exe'/ {print \$1; exit}")
+  [ -n "$wpid" ] || return 0
+  printf 'attach 0x%s\nbt all\ndetach\nquit\n' "$wpid" |
+    WINEDLLOVERRIDES="mscoree,mshtml=" timeout 120 wine winedbg 2>&1 |
+    awk '/^Backtracing for thread/ {mine = /kestrel\.exe/} mine' | head -n 300
+}
 ends_with_0() {
-  until_ok 90 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "kestrel.exe did not end"
+  until_ok 90 bash -c "! kill -0 $app_pid 2>/dev/null" || { stacks; fail "kestrel.exe did not end"; }
   local status=0
   wait "$app_pid" || status=$?
   app_pid=""
