@@ -70,6 +70,9 @@ start_app() {
   app_pid=$!
   until_ok 60 find_window || fail "no window"
   sleep 2
+  # Return closed the last window as it went down (buttons act on Enter's press), so its release
+  # went to no window and Wine still holds it down: the release a keyboard would give the new one.
+  xdotool keyup --window "$window" Return
 }
 # Where the keyboard focus is, from the app's focus trace.
 focused() { grep -a 'kestrel.focus: focus ' "$work/app.log" | tail -n 1 | awk '{print $3}'; }
