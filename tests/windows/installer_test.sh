@@ -35,6 +35,8 @@ sleep 2
 size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 [ "$size" = "1280x764" ] || fail "the first window is $size"
 [ -n "$shots" ] && import -window root "$shots/installed.png"
+# The first start writes the user's store (what the uninstaller must leave); closed only then.
+until_ok 30 test -f "$store/preferences.json" || fail "the first start wrote no store at $store"
 # Alt+F4 closes the window as it goes down: the key's release may find no window to go to.
 xdotool key --window "$window" alt+F4 2>/dev/null || true
 until_ok 30 bash -c "! kill -0 $starter 2>/dev/null" || fail "kestrel.exe did not end on Alt+F4"
