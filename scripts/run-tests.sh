@@ -16,7 +16,7 @@ bash scripts/install-deps.sh
 
 mkdir -p build
 sdk_log=build/windows-sdk.log
-setsid nice -n 19 bash scripts/windows-sdk.sh >build/windows-sdk.path 2>"$sdk_log" </dev/null &
+setsid nice -n 19 bash scripts/windows-sdk.sh >"$sdk_log" 2>&1 </dev/null &
 sdk_pid=$!
 sdk_running() { kill -0 "$sdk_pid" 2>/dev/null; }
 trap 'sdk_running && kill -- "-$sdk_pid" 2>/dev/null; true' EXIT
@@ -33,9 +33,8 @@ KESTREL_BUILD_DIR=build-asan bash scripts/build.sh -DKESTREL_SANITIZE=ON -DKESTR
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j2 -L core
 
-# The Windows app stage takes about 25 minutes once the SDK is there (measured on a 2-core machine:
-# its build, the tests under Wine, the journey and the installer); it starts only with that much
-# time left, and a margin.
+# The Windows app stage took under 8 minutes once the SDK was there (on a 2-core machine: its
+# build, the tests under Wine, the journey and the installer); it starts only with 30 left.
 app_stage=$((${KESTREL_WINDOWS_APP_MINUTES:-30} * 60))
 deadline=$((started + ${KESTREL_CI_MINUTES:-90} * 60 - app_stage))
 echo "run-tests: Linux stages done after $((SECONDS - started)) s; waiting for the Windows SDK until $((deadline - started)) s"

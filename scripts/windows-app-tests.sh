@@ -14,16 +14,7 @@ cd "$(dirname "$0")/.."
 dir="${KESTREL_WINDOWS_BUILD_DIR:-build-windows-app}"
 started=$SECONDS
 
-# KESTREL_WINDOWS_SDK_BUDGET (seconds) bounds the SDK's build where it must be built first: past
-# it the stage is skipped, by name, and the next run on this machine goes on from what was built.
-sdk_status=0
-sdk="$(timeout "${KESTREL_WINDOWS_SDK_BUDGET:-0}" bash scripts/windows-sdk.sh)" || sdk_status=$?
-if [ "$sdk_status" -eq 124 ]; then
-  echo "SKIPPED: the Windows app stage (the Windows SDK was still building after" \
-    "${KESTREL_WINDOWS_SDK_BUDGET} s, the time this run had for it; the next run goes on from there)"
-  exit 0
-fi
-[ "$sdk_status" -eq 0 ] || exit "$sdk_status"
+sdk="$(bash scripts/windows-sdk.sh)"
 export KESTREL_WINDOWS_SDK="$sdk"
 echo "wine-tests: the Windows SDK is $sdk ($((SECONDS - started)) s)"
 cmake --preset windows-app -B "$dir" -DKESTREL_WARNINGS_AS_ERRORS=ON "$@" >/dev/null

@@ -87,7 +87,7 @@ stacks() {
   [ -n "$wpid" ] || return 0
   printf 'attach 0x%s\nbt all\ndetach\nquit\n' "$wpid" |
     WINEDLLOVERRIDES="mscoree,mshtml=" timeout 120 wine winedbg 2>&1 |
-    awk '/^Backtracing for thread/ {mine = /kestrel\.exe/} mine' | head -n 300
+    awk '/^Backtracing for thread/ {mine = /kestrel\.exe/} mine' | head -n 300 || true
 }
 ends_with_0() {
   until_ok 90 bash -c "! kill -0 $app_pid 2>/dev/null" || { stacks; fail "kestrel.exe did not end"; }
