@@ -46,8 +46,17 @@ void StreamServer::serveDeflated(const QString &path, const QByteArray &body) {
 
 int StreamServer::openConnections() const {
   int open = 0;
-  for (const QTcpSocket *socket : findChildren<QTcpSocket *>())
+  for (QTcpSocket *socket : findChildren<QTcpSocket *>()) {
+    // Asks the socket instead of waiting to be told: Winsock (and Wine's) may never report a reset
+    // to a socket that is waiting to write, so a closed client would look connected for good.
+    if (socket->state() == QAbstractSocket::ConnectedState) {
+      if (socket->bytesToWrite() > 0)
+        socket->flush();
+      else
+        socket->waitForReadyRead(0);
+    }
     if (socket->state() == QAbstractSocket::ConnectedState) ++open;
+  }
   return open;
 }
 
