@@ -30,6 +30,8 @@ SourceRefreshCheck::SourceRefreshCheck(QWidget *player, std::shared_ptr<Preferen
 void SourceRefreshCheck::checkChannelListUpdate() {
   std::optional<playback_state::WebSource> source = playback_state::webSource(*m_preferences);
   if (!source) return Q_EMIT finished(false);
+  // The user agent that the playlist names for itself goes with its own download as well.
+  const QString userAgent = qs(playlistUserAgent(source->content).value_or(std::string()));
   playlist_sources::fetch(
       qs(source->address), this,
       [self = QPointer<SourceRefreshCheck>(this), saved = std::move(source->content)](std::string text) {
@@ -41,7 +43,8 @@ void SourceRefreshCheck::checkChannelListUpdate() {
         playback_state::storeNewChannelLists(*self->m_preferences, parsed.json);
         playback_state::keepNewContent(*self->m_preferences, text);
         self->showRefreshChannelListsDialog();
-      });
+      },
+      {}, userAgent);
 }
 
 void SourceRefreshCheck::showRefreshChannelListsDialog() {

@@ -33,8 +33,17 @@ namespace {
 
 MediaPlayer::AudioOutput g_audioOutput = MediaPlayer::AudioOutput::System;
 
-const HttpHeaders &streamHeaders() {
-  static const HttpHeaders headers{{QString::fromLatin1(userAgentHeader), QString::fromLatin1(streamUserAgent)}};
+// The header fields the playlist names for the address, with the player's own user agent when it
+// names none.
+HttpHeaders streamHeaders(const Channel &channel, size_t index) {
+  HttpHeaders headers;
+  bool namesUserAgent = false;
+  for (const HeaderField &field : channel.headersOf(index)) {
+    headers.append({qs(field.name), qs(field.value)});
+    namesUserAgent =
+        namesUserAgent || QString::compare(qs(field.name), QLatin1String(userAgentHeader), Qt::CaseInsensitive) == 0;
+  }
+  if (!namesUserAgent) headers.append({QString::fromLatin1(userAgentHeader), QString::fromLatin1(streamUserAgent)});
   return headers;
 }
 
@@ -205,7 +214,8 @@ void TvPlayer::openFirstAddress() {
 
 void TvPlayer::openAddress(int index) {
   if (index < 0 || index >= static_cast<int>(m_currentChannel.urls.size())) return;
-  m_player->open(qs(m_currentChannel.urls[static_cast<size_t>(index)]), streamHeaders());
+  const auto at = static_cast<size_t>(index);
+  m_player->open(qs(m_currentChannel.urls[at]), streamHeaders(m_currentChannel, at));
 }
 
 // The address playing failed (an address that is not a network stream counts as failed too): the

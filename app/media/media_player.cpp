@@ -15,6 +15,7 @@
 #include "media/mpv_library.h"
 #include "media/mpv_names.h"
 #include "playlist/stream_address.h"
+#include "playlist/stream_headers.h"
 
 namespace kestrel {
 namespace {
@@ -34,17 +35,49 @@ mpv_node textNode(const char *text) {
   return node;
 }
 
-// "Name: value" items joined by ",". mpv splits this list at every comma that is not preceded by a
-// backslash, and the stream user agent holds one ("KHTML, like Gecko").
-QByteArray headerFieldList(const HttpHeaders &headers) {
-  QByteArray list;
+// The per-file options that carry a stream's header fields. mpv has options of its own for the
+// user agent and the referrer, which FFmpeg sends once each (a user agent in the field list as well
+// would go out twice); every other field goes in "http-header-fields".
+struct HeaderOptions {
+  QByteArray userAgent;
+  QByteArray referrer;
+  QByteArray fieldList;
+};
+
+bool sameName(const QString &name, std::string_view known) {
+  return name.compare(QLatin1String(known.data(), static_cast<qsizetype>(known.size())), Qt::CaseInsensitive) == 0;
+}
+
+HeaderOptions headerOptions(const HttpHeaders &headers) {
+  HeaderOptions options;
   for (const auto &[name, value] : headers) {
-    QByteArray field = (name + QStringLiteral(": ") + value).toUtf8();
+    const QByteArray nameBytes = name.toUtf8();
+    const QByteArray valueBytes = value.toUtf8();
+    // A field that could turn into two, or run into the next one, is never handed on.
+    if (!stream_headers::isName(nameBytes.toStdString()) || !stream_headers::isValue(valueBytes.toStdString())) {
+      qCWarning(lcMedia, "a header field that is not a single field was left out");
+      continue;
+    }
+    if (sameName(name, stream_headers::kUserAgent)) {
+      options.userAgent = valueBytes;
+      continue;
+    }
+    if (sameName(name, stream_headers::kReferer)) {
+      options.referrer = valueBytes;
+      continue;
+    }
+    // mpv splits this list at every comma that is not preceded by a backslash: commas in a value
+    // are escaped, and a value ending in a backslash would escape the comma after it.
+    if (valueBytes.endsWith('\\')) {
+      qCWarning(lcMedia, "a header field that is not a single field was left out");
+      continue;
+    }
+    QByteArray field = nameBytes + ": " + valueBytes;
     field.replace(',', "\\,");
-    if (!list.isEmpty()) list += ',';
-    list += field;
+    if (!options.fieldList.isEmpty()) options.fieldList += ',';
+    options.fieldList += field;
   }
-  return list;
+  return options;
 }
 
 bool isStreamError(std::string_view module, std::string_view text) {
@@ -245,10 +278,17 @@ void MediaPlayer::issueNext() {
   m_currentEntry = -1;
   m_unpauseSeen = false;
   const QByteArray url = next.address.toUtf8();
-  const QByteArray fields = headerFieldList(next.headers);
-  char *optionKeys[] = {const_cast<char *>(mpv::kHttpHeaderFields)};
-  mpv_node optionValues[] = {textNode(fields.constData())};
-  mpv_node_list optionList{1, optionValues, optionKeys};
+  const HeaderOptions headers = headerOptions(next.headers);
+  char *optionKeys[3] = {const_cast<char *>(mpv::kHttpHeaderFields)};
+  mpv_node optionValues[3] = {textNode(headers.fieldList.constData())};
+  int optionCount = 1;
+  for (const auto &[name, value] :
+       {std::pair{mpv::kUserAgent, &headers.userAgent}, {mpv::kReferrer, &headers.referrer}}) {
+    if (value->isEmpty()) continue;
+    optionKeys[optionCount] = const_cast<char *>(name);
+    optionValues[optionCount++] = textNode(value->constData());
+  }
+  mpv_node_list optionList{optionCount, optionValues, optionKeys};
   mpv_node options{};
   options.format = MPV_FORMAT_NODE_MAP;
   options.u.list = &optionList;

@@ -59,8 +59,11 @@ inline constexpr char kInputVoKeyboard[] = "input-vo-keyboard";
 inline constexpr char kLoadStatsOverlay[] = "load-stats-overlay";
 inline constexpr char kLoadOsdConsole[] = "load-osd-console";
 inline constexpr char kLoadAutoProfiles[] = "load-auto-profiles";
-// Per-file option: header fields for the address's HTTP requests, a comma-separated list.
+// Per-file options for the address's HTTP requests: header fields (a comma-separated list), the
+// user agent and the referrer.
 inline constexpr char kHttpHeaderFields[] = "http-header-fields";
+inline constexpr char kUserAgent[] = "user-agent";
+inline constexpr char kReferrer[] = "referrer";
 // Observed properties.
 inline constexpr char kEofReached[] = "eof-reached";
 inline constexpr char kWidth[] = "width";

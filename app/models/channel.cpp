@@ -1,5 +1,6 @@
 #include "models/channel.h"
 
+#include <algorithm>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
@@ -37,7 +38,49 @@ void splitUrls(std::string_view joined, std::vector<std::string> &urls) {
   urls.emplace_back(joined.substr(begin));
 }
 
+// The optional members: read when they have their form, passed over when they do not, so that
+// a damaged extra never costs the channel.
+void readHeaders(const Json &object, size_t addresses, ChannelDetails &details) {
+  const auto it = object.find("headers");
+  if (it == object.end() || !it->is_array()) return;
+  for (const Json &element : *it) {
+    HeaderFields &fields = details.headers.emplace_back();
+    if (!element.is_object()) continue;
+    for (const auto &[name, value] : element.items())
+      if (value.is_string()) stream_headers::set(fields, name, value.get_ref<const std::string &>());
+  }
+  details.headers.resize(addresses);
+}
+
+void readAttributes(const Json &object, ChannelDetails &details) {
+  const auto it = object.find("attributes");
+  if (it == object.end() || !it->is_object()) return;
+  for (const auto &[name, value] : it->items())
+    if (value.is_string()) details.attributes.push_back({name, value.get<std::string>()});
+}
+
+// Shared when there is something in it, null when not.
+std::shared_ptr<const ChannelDetails> keptDetails(ChannelDetails &&details) {
+  const bool anyHeaders =
+      std::any_of(details.headers.begin(), details.headers.end(), [](const HeaderFields &f) { return !f.empty(); });
+  if (!anyHeaders) details.headers.clear();
+  if (!anyHeaders && details.attributes.empty()) return nullptr;
+  return std::make_shared<const ChannelDetails>(std::move(details));
+}
+
 }  // namespace
+
+const HeaderFields &Channel::headersOf(size_t index) const {
+  static const HeaderFields none;
+  return details && index < details->headers.size() ? details->headers[index] : none;
+}
+
+std::optional<std::string_view> Channel::attribute(std::string_view attributeName) const {
+  if (details)
+    for (const ChannelAttribute &a : details->attributes)
+      if (a.name == attributeName) return a.value;
+  return std::nullopt;
+}
 
 Channel Channel::fromJson(const Json &object) {
   Channel channel;
@@ -45,6 +88,10 @@ Channel Channel::fromJson(const Json &object) {
   channel.group = optionalString(object, "group");
   const std::string joined = optionalString(object, "urls").value_or(std::string());
   if (!joined.empty()) splitUrls(joined, channel.urls);
+  ChannelDetails details;
+  readHeaders(object, channel.urls.size(), details);
+  readAttributes(object, details);
+  channel.details = keptDetails(std::move(details));
   return channel;
 }
 
@@ -58,6 +105,20 @@ Json Channel::toJson() const {
   object["name"] = stringOrNull(name);
   object["group"] = stringOrNull(group);
   object["urls"] = joined;
+  if (details && !details->headers.empty()) {
+    Json list = Json::array();
+    for (size_t i = 0; i < urls.size(); ++i) {
+      Json fields = Json::object();
+      for (const HeaderField &field : headersOf(i)) fields[field.name] = field.value;
+      list.push_back(std::move(fields));
+    }
+    object["headers"] = std::move(list);
+  }
+  if (details && !details->attributes.empty()) {
+    Json kept = Json::object();
+    for (const ChannelAttribute &a : details->attributes) kept[a.name] = a.value;
+    object["attributes"] = std::move(kept);
+  }
   return object;
 }
 
@@ -121,7 +182,8 @@ class StoredGroupsReader {
         do {
           Channel channel;
           if (!take("{\"name\":") || !optionalString(channel.name) || !take(",\"group\":") ||
-              !optionalString(channel.group) || !take(",\"urls\":") || !urls(channel.urls) || !take("}"))
+              !optionalString(channel.group) || !take(",\"urls\":") || !urls(channel.urls) || !extras(channel) ||
+              !take("}"))
             return false;
           if (!channel.urls.empty()) channels.push_back(std::move(channel));
         } while (take(","));
@@ -158,11 +220,49 @@ class StoredGroupsReader {
     if (!m_joined.empty()) splitUrls(m_joined, urls);
     return true;
   }
+  // The optional "headers" and "attributes", in the form the app writes them.
+  bool extras(Channel &channel) {
+    if (m_text.substr(m_pos, 2) != ",\"") return true;
+    ChannelDetails details;
+    if (take(",\"headers\":[")) {
+      if (!take("]")) {
+        do {
+          HeaderFields &fields = details.headers.emplace_back();
+          if (!textObject(
+                  [&](std::string_view name, std::string_view value) { stream_headers::set(fields, name, value); }))
+            return false;
+        } while (take(","));
+        if (!take("]")) return false;
+      }
+      details.headers.resize(channel.urls.size());
+    }
+    if (take(",\"attributes\":") && !textObject([&](std::string_view name, std::string_view value) {
+          details.attributes.push_back({std::string(name), std::string(value)});
+        }))
+      return false;
+    channel.details = keptDetails(std::move(details));
+    return true;
+  }
+  // An object whose members are all strings, each handed to `member`.
+  template <typename Member>
+  bool textObject(Member member) {
+    if (!take("{")) return false;
+    if (take("}")) return true;
+    do {
+      if (!json::readString(m_text, m_pos, m_memberName) || !take(":") ||
+          !json::readString(m_text, m_pos, m_memberValue))
+        return false;
+      member(m_memberName, m_memberValue);
+    } while (take(","));
+    return take("}");
+  }
   bool atEnd() const { return m_pos == m_text.size(); }
 
   std::string_view m_text;
   size_t m_pos = 0;
   std::string m_joined;  // reused: every channel's addresses pass through it
+  std::string m_memberName;
+  std::string m_memberValue;
 };
 
 }  // namespace

@@ -1,25 +1,58 @@
 #pragma once
 
 // Only the names of the JSON types here: the full header is ~130,000 lines for every includer.
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "playlist/stream_headers.h"
+
 namespace kestrel {
 
 using Json = nlohmann::ordered_json;
 
-// One channel: its display name, its group's name and its stream addresses in playlist order.
+// An attribute of a channel's #EXTINF line, kept under its playlist name ("tvg-chno", "catchup",
+// "catchup-source", "catchup-days").
+struct ChannelAttribute {
+  std::string name;
+  std::string value;
+
+  bool operator==(const ChannelAttribute &) const = default;
+};
+
+// What a playlist gives for a channel beyond its name, group and addresses. Most channels have
+// none, so it is held apart and shared, which keeps every channel record small.
+struct ChannelDetails {
+  // One list for each address, in the order of the channel's `urls`; empty when none has any.
+  std::vector<HeaderFields> headers;
+  std::vector<ChannelAttribute> attributes;
+
+  bool operator==(const ChannelDetails &) const = default;
+};
+
+// One channel: its display name, its group's name and its stream addresses in playlist order,
+// with the HTTP header fields the playlist names for each address and the attributes it gives.
 struct Channel {
   std::optional<std::string> name;
   std::optional<std::string> group;
   std::vector<std::string> urls;
+  std::shared_ptr<const ChannelDetails> details{};  // null when there are none
 
-  // "urls" is one comma-joined string; it is split at every ",", empty pieces included.
-  // Throws Json::type_error when a member has the wrong JSON type.
+  // The header fields named for the address at `index` (none when it has none).
+  const HeaderFields &headersOf(size_t index) const;
+  // The value of an attribute, or nothing when the playlist gave none.
+  std::optional<std::string_view> attribute(std::string_view attributeName) const;
+
+  // "urls" is one comma-joined string; it is split at every ",", empty pieces included. The
+  // optional "headers" (one object of header fields for each address) and "attributes" (an
+  // object of texts) are read when they have their form and passed over when they do not; a
+  // header field that could start a second field is dropped.
+  // Throws Json::type_error when "name", "group" or "urls" has the wrong JSON type.
   static Channel fromJson(const Json &object);
+  // "headers" and "attributes" are written only when there are some.
   Json toJson() const;
 };
 

@@ -1,10 +1,14 @@
 #include "playlist/playlist_parser.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
+#include "playlist/stream_headers.h"
 #include "tool/big_buffer.h"
 #include "tool/cipher.h"
 #include "tool/json_text.h"
@@ -96,32 +100,49 @@ struct Channel {
   uint32_t group;
   uint32_t firstAddress;
   uint32_t lastAddress;
+  uint32_t attributes : 31;  // index of its kept #EXTINF attributes' JSON object, kNoAttributes for none
+  uint32_t hasHeaders : 1;
 };
+
+constexpr uint32_t kNoAttributes = 0x7fffffff;
 
 struct Address {
   std::string_view text;
   uint32_t next;
+  uint32_t headers;  // index of its header fields' JSON object, kNone for none
+};
+
+// What an entry carries beyond its group, name and address.
+struct EntryDetails {
+  const HeaderFields *headers = nullptr;
+  std::string attributes;
 };
 
 // Collects entries, merging those with the same (group, name), and writes the groups array.
 class GroupBuilder {
  public:
-  void record(std::string_view group, std::string_view name, std::string_view address) {
+  void record(std::string_view group, std::string_view name, std::string_view address, EntryDetails details = {}) {
     const uint32_t groupIndex = groupOf(group);
     const size_t hash = std::hash<std::string_view>{}(name)*31 + groupIndex;
     size_t slot = 0;
     uint32_t channel = m_channelIndex.find(
         hash, [&](uint32_t c) { return m_channels[c].group == groupIndex && m_channels[c].name == name; }, slot);
     const auto addressIndex = static_cast<uint32_t>(m_addresses.size());
-    m_addresses.push_back({address, kNone});
+    const uint32_t headers = details.headers && !details.headers->empty() ? headerSetOf(*details.headers) : kNone;
+    m_addresses.push_back({address, kNone, headers});
     if (channel == kNone) {
       channel = static_cast<uint32_t>(m_channels.size());
-      m_channels.push_back({name, groupIndex, addressIndex, addressIndex});
+      m_channels.push_back(
+          {name, groupIndex, addressIndex, addressIndex, attributesOf(details.attributes) & kNoAttributes, 0});
       m_channelIndex.insert(slot, hash, channel);
     } else {
-      m_addresses[m_channels[channel].lastAddress].next = addressIndex;
-      m_channels[channel].lastAddress = addressIndex;
+      Channel &merged = m_channels[channel];
+      m_addresses[merged.lastAddress].next = addressIndex;
+      merged.lastAddress = addressIndex;
+      // The first entry that gives attributes gives them for the channel.
+      if (merged.attributes == kNoAttributes) merged.attributes = attributesOf(details.attributes) & kNoAttributes;
     }
+    if (headers != kNone) m_channels[channel].hasHeaders = 1;
   }
 
   PlaylistCounts counts() const { return {m_groups.size(), m_channels.size(), m_addresses.size()}; }
@@ -176,7 +197,13 @@ class GroupBuilder {
           if (a != c.firstAddress) out.push_back(',');
           escaped(m_addresses[a].text);
         }
-        out.append("\"}");
+        out.push_back('"');
+        if (c.hasHeaders) writeHeaders(out, c);
+        if (c.attributes != kNoAttributes) {
+          out.append(",\"attributes\":");
+          out.append(m_attributes[c.attributes]);
+        }
+        out.push_back('}');
         handOver();
       }
       out.append("]}");
@@ -194,6 +221,44 @@ class GroupBuilder {
   }
 
  private:
+  // The header fields of each address, in the order of the addresses as a reader splits them
+  // again at every ",": an address holding commas has one object for each of its pieces.
+  void writeHeaders(std::string &out, const Channel &c) const {
+    out.append(",\"headers\":[");
+    bool first = true;
+    for (uint32_t a = c.firstAddress; a != kNone; a = m_addresses[a].next) {
+      const Address &address = m_addresses[a];
+      const std::string_view object = address.headers == kNone ? std::string_view("{}") : m_headerSets[address.headers];
+      const auto pieces = 1 + std::count(address.text.begin(), address.text.end(), ',');
+      for (ptrdiff_t piece = 0; piece < pieces; ++piece, first = false) {
+        if (!first) out.push_back(',');
+        out.append(object);
+      }
+    }
+    out.push_back(']');
+  }
+
+  // Playlists tend to name the same headers for many channels: each set is written down once.
+  uint32_t headerSetOf(const HeaderFields &fields) {
+    std::string object = "{";
+    for (const HeaderField &field : fields) {
+      if (object.size() > 1) object.push_back(',');
+      json::appendString(object, field.name);
+      object.push_back(':');
+      json::appendString(object, field.value);
+    }
+    object.push_back('}');
+    const auto [it, added] = m_headerSetIndex.try_emplace(object, static_cast<uint32_t>(m_headerSets.size()));
+    if (added) m_headerSets.push_back(std::move(object));
+    return it->second;
+  }
+
+  uint32_t attributesOf(std::string &object) {
+    if (object.empty()) return kNoAttributes;
+    m_attributes.push_back(std::move(object));
+    return static_cast<uint32_t>(m_attributes.size() - 1);
+  }
+
   uint32_t groupOf(std::string_view group) {
     // Playlists list a group's channels together; the last group answers most lookups.
     if (m_lastGroup != kNone && m_groups[m_lastGroup] == group) return m_lastGroup;
@@ -216,19 +281,28 @@ class GroupBuilder {
   std::vector<Channel> m_channels;
   HashIndex m_channelIndex;
   std::vector<Address> m_addresses;
+  std::vector<std::string> m_attributes;
+  std::vector<std::string> m_headerSets;
+  std::unordered_map<std::string, uint32_t> m_headerSetIndex;
 };
 
-// The address of the #EXTINF entry whose line ends at `lineEnd`: the first later line whose
-// trimmed text does not begin with "#". Another #EXTINF line, an exactly empty line or the end
-// of the text give none.
-std::string_view findAddress(std::string_view text, size_t lineEnd) {
+// The address line of the #EXTINF entry whose line ends at `lineEnd`: the first later line whose
+// trimmed text does not begin with "#". Another #EXTINF line, an exactly empty line or the end of
+// the text give none (an empty `address`).
+struct AddressLine {
+  std::string_view address;
+  size_t begin = 0;
+  size_t end = 0;
+};
+
+AddressLine findAddress(std::string_view text, size_t lineEnd) {
   while (lineEnd < text.size()) {
     const size_t begin = lineEnd + 1;
     lineEnd = lineEndFrom(text, begin);
     const std::string_view line = text.substr(begin, lineEnd - begin);
     if (line.empty()) return {};
     const std::string_view trimmed = utf8::trim(line);
-    if (trimmed.empty() || trimmed.front() != '#') return trimmed;
+    if (trimmed.empty() || trimmed.front() != '#') return {trimmed, begin, lineEnd};
     if (contains(line, kExtinf)) return {};
   }
   return {};
@@ -241,7 +315,118 @@ std::string_view groupAttribute(std::string_view line, std::string_view defaultG
   return rest.substr(0, rest.find('"'));
 }
 
+// Calls `each(name, value)` for every attribute `name="value"` of an #EXTINF or #EXTM3U line whose
+// name stands after white space and is `wanted(name)` (the value runs to the next quote or the end
+// of the line). One pass over the line; a value holds no quote, so no `="` inside one is taken for
+// the start of another attribute.
+template <typename Wanted, typename Each>
+void forEachAttribute(std::string_view line, Wanted wanted, Each each) {
+  for (size_t equals = 0; (equals = line.find("=\"", equals)) != std::string_view::npos; equals += 2) {
+    size_t nameBegin = equals;
+    while (nameBegin > 0 && line[nameBegin - 1] != ' ' && line[nameBegin - 1] != '\t') --nameBegin;
+    const std::string_view name = line.substr(nameBegin, equals - nameBegin);
+    if (nameBegin == 0 || name.empty() || !wanted(name)) continue;
+    const std::string_view rest = line.substr(equals + 2);
+    each(name, rest.substr(0, rest.find('"')));
+  }
+}
+
+bool isUserAgentAttribute(std::string_view name) { return name == "user-agent" || name == "http-user-agent"; }
+
+// The user agent that an #EXTINF or #EXTM3U line names.
+void readUserAgentAttribute(std::string_view line, HeaderFields &fields) {
+  forEachAttribute(line, isUserAgentAttribute, [&](std::string_view, std::string_view value) {
+    stream_headers::set(fields, stream_headers::kUserAgent, value);
+  });
+}
+
+// What an #EXTINF line gives beyond the group and the name: its user agent, and the attributes
+// kept with the channel for the features that use them, as a JSON object ("" for none).
+struct EntryAttributes {
+  HeaderFields userAgent;
+  std::string kept;
+};
+
+void readEntryAttributes(std::string_view line, EntryAttributes &out) {
+  static constexpr std::string_view kKept[] = {"tvg-chno", "catchup", "catchup-source", "catchup-days"};
+  constexpr size_t kCount = std::size(kKept);
+  auto keptIndex = [](std::string_view name) {
+    return static_cast<size_t>(std::find(std::begin(kKept), std::end(kKept), name) - std::begin(kKept));
+  };
+  std::optional<std::string_view> values[kCount];
+  out.userAgent.clear();
+  out.kept.clear();
+  forEachAttribute(
+      line, [&](std::string_view name) { return isUserAgentAttribute(name) || keptIndex(name) < kCount; },
+      [&](std::string_view name, std::string_view value) {
+        if (isUserAgentAttribute(name)) {
+          stream_headers::set(out.userAgent, stream_headers::kUserAgent, value);
+        } else if (std::optional<std::string_view> &kept = values[keptIndex(name)]; !kept && !value.empty()) {
+          kept = value;  // the first of the same name
+        }
+      });
+  // Always in the same order, whatever the order on the line.
+  for (size_t i = 0; i < kCount; ++i) {
+    if (!values[i]) continue;
+    out.kept.push_back(out.kept.empty() ? '{' : ',');
+    json::appendString(out.kept, kKept[i]);
+    out.kept.push_back(':');
+    json::appendString(out.kept, *values[i]);
+  }
+  if (!out.kept.empty()) out.kept.push_back('}');
+}
+
+// The header fields that lines around the entries name. An #EXTM3U line's user agent holds for the
+// entries after it; #EXTVLCOPT, #EXTHTTP and #KODIPROP lines belong to the next entry with an
+// address, the later line winning for the same header. Each line is read once.
+class OptionLines {
+ public:
+  void read(std::string_view text, size_t from, size_t to) {
+    while (from < to) {
+      const size_t end = lineEndFrom(text, from);
+      std::string_view line = text.substr(from, end - from);
+      from = end + 1;
+      const size_t first = line.find_first_not_of(" \t");
+      if (first == std::string_view::npos || line[first] != '#') continue;
+      line = utf8::trim(line);
+      if (line.starts_with("#EXTVLCOPT:"))
+        stream_headers::readVlcOption(line.substr(11), m_pending);
+      else if (line.starts_with("#EXTHTTP:"))
+        stream_headers::readJsonObject(line.substr(9), m_pending);
+      else if (line.starts_with("#KODIPROP:"))
+        stream_headers::readKodiProperty(line.substr(10), m_pending);
+      else if (line.starts_with("#EXTM3U")) {
+        m_defaults.clear();
+        readUserAgentAttribute(line, m_defaults);
+      }
+    }
+  }
+
+  // The fields of an entry, weakest first: the playlist's default, the #EXTINF line's attribute,
+  // the option lines, and what the address itself carries after a "|" (`onAddress`).
+  const HeaderFields &entry(const HeaderFields &onExtinf, const HeaderFields &onAddress) {
+    if (m_defaults.empty() && m_pending.empty() && onExtinf.empty() && onAddress.empty()) return m_pending;
+    m_entry = m_defaults;
+    stream_headers::setAll(m_entry, onExtinf);
+    stream_headers::setAll(m_entry, m_pending);
+    stream_headers::setAll(m_entry, onAddress);
+    return m_entry;
+  }
+
+  // The entry's address was read: the lines before it are spent.
+  void spend() { m_pending.clear(); }
+
+ private:
+  HeaderFields m_defaults;
+  HeaderFields m_pending;
+  HeaderFields m_entry;
+};
+
 void parseM3u(std::string_view text, std::string_view defaultGroup, GroupBuilder &builder) {
+  OptionLines options;
+  HeaderFields onAddress;
+  EntryAttributes attributes;
+  size_t readTo = 0;  // option lines before this were read
   size_t pos = 0;
   for (size_t hit; (hit = findIn(text, kExtinf, pos)) != std::string_view::npos;) {
     const size_t nl = text.substr(pos, hit - pos).rfind('\n');
@@ -250,15 +435,28 @@ void parseM3u(std::string_view text, std::string_view defaultGroup, GroupBuilder
     const std::string_view line = text.substr(begin, end - begin);
     pos = end;
 
-    const std::string_view address = findAddress(text, end);
+    // The option lines since the last entry's address, leaving out this #EXTINF line itself.
+    const AddressLine found = findAddress(text, end);
+    if (readTo < begin) options.read(text, readTo, begin);
+    const size_t readEnd = found.address.empty() ? end : found.begin;
+    if (end + 1 < readEnd) options.read(text, end + 1, readEnd);
+    readTo = (found.address.empty() ? end : found.end) + 1;
+
+    onAddress.clear();
+    const std::string_view address = stream_headers::splitAddress(found.address, onAddress);
     const size_t comma = line.rfind(',');
     const std::string_view name = cleanName(comma == std::string_view::npos ? line : line.substr(comma + 1));
-    if (name.empty() || address.empty()) continue;
-    builder.record(groupAttribute(line, defaultGroup), name, address);
+    if (!name.empty() && !address.empty()) {
+      readEntryAttributes(line, attributes);
+      builder.record(groupAttribute(line, defaultGroup), name, address,
+                     {&options.entry(attributes.userAgent, onAddress), std::move(attributes.kept)});
+    }
+    if (!found.address.empty()) options.spend();
   }
 }
 
 void parseList(std::string_view text, std::string_view defaultGroup, GroupBuilder &builder) {
+  HeaderFields onAddress;
   for (size_t begin = 0; begin <= text.size();) {
     const size_t end = lineEndFrom(text, begin);
     const std::string_view line = text.substr(begin, end - begin);
@@ -274,9 +472,10 @@ void parseList(std::string_view text, std::string_view defaultGroup, GroupBuilde
     const std::string_view name = cleanName(line.substr(0, first));
     const std::string_view group =
         second == std::string_view::npos ? defaultGroup : utf8::trim(line.substr(first + 1, second - first - 1));
-    const std::string_view address = utf8::trim(last);
+    onAddress.clear();
+    const std::string_view address = stream_headers::splitAddress(utf8::trim(last), onAddress);
     if (name.empty() || address.empty()) continue;
-    builder.record(group, name, address);
+    builder.record(group, name, address, {&onAddress, {}});
   }
 }
 
@@ -288,6 +487,17 @@ std::optional<std::string_view> encryptedPayload(std::string_view text) {
   const size_t from = marker + kEncryptedMarker.size();
   const size_t next = findIn(text, kEncryptedMarker, from);
   return text.substr(from, next == std::string_view::npos ? std::string_view::npos : next - from);
+}
+
+std::optional<std::string> playlistUserAgent(std::string_view text) {
+  const size_t at = findIn(text, "#EXTM3U");
+  if (at == std::string_view::npos) return std::nullopt;
+  const size_t begin = text.rfind('\n', at);
+  const size_t from = begin == std::string_view::npos ? 0 : begin + 1;
+  HeaderFields fields;
+  readUserAgentAttribute(text.substr(from, lineEndFrom(text, at) - from), fields);
+  if (fields.empty()) return std::nullopt;
+  return fields.front().value;
 }
 
 namespace {

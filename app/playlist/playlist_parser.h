@@ -32,6 +32,10 @@ inline constexpr std::string_view kEncryptedMarker = "#tm3ut#,";
 // occurrence (or the end), untrimmed. Nothing when the text holds no marker.
 std::optional<std::string_view> encryptedPayload(std::string_view text);
 
+// The user agent that the playlist's #EXTM3U line names for all its streams ("user-agent" or
+// "http-user-agent"), if any: the text of the first line that holds "#EXTM3U" is read.
+std::optional<std::string> playlistUserAgent(std::string_view text);
+
 // Parses M3U text, a plain channel list, or either in the enciphered form. `text` must be
 // well-formed UTF-8 (see utf8::makeValid). `defaultGroup` names the group of channels that
 // carry none. One pass over the lines; never fails: unusable entries are passed over.

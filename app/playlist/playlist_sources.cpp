@@ -67,13 +67,15 @@ PickedFile checkFile(const QString &path) {
   return result;
 }
 
-void fetch(const QString &address, QObject *owner, std::function<void(std::string)> done, const FetchLimits &limits) {
+void fetch(const QString &address, QObject *owner, std::function<void(std::string)> done, const FetchLimits &limits,
+           const QString &userAgent) {
   // The client is the owner's child: when the owner goes, the reply and its connection go too.
   auto *client = new QNetworkAccessManager(owner);
   QNetworkRequest request{QUrl(address)};
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   request.setMaximumRedirectsAllowed(5);
   request.setTransferTimeout(limits.inactivityMs);  // no byte for this long ends the reply
+  if (!userAgent.isEmpty()) request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
   QNetworkReply *reply = client->get(request);
   QTimer::singleShot(limits.overallMs, reply, [reply] { reply->abort(); });
   // The body is taken as it arrives, and the reply buffers no more than a piece of it.

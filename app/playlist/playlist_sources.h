@@ -27,12 +27,13 @@ struct FetchLimits {
   qint64 maxBytes = kMaxDownloadBytes;  // of the body as it is decoded (inflated)
 };
 
-// GET with a fresh client: no headers of our own, at most 5 redirects. `done` gets the body
+// GET with a fresh client: no headers of our own but `userAgent` when one is given (the one that a
+// playlist names for itself), at most 5 redirects. `done` gets the body
 // (malformed UTF-8 replaced by U+FFFD) for status 200, and "" for anything else, including a fetch
 // that went past one of `limits`. The fetch belongs to `owner`: when `owner` goes first, the fetch
 // and its connection go with it and `done` is not called.
 void fetch(const QString &address, QObject *owner, std::function<void(std::string text)> done,
-           const FetchLimits &limits = {});
+           const FetchLimits &limits = {}, const QString &userAgent = {});
 
 // What keeps a playlist file from being used as it is.
 enum class FileProblem {

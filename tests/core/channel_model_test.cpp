@@ -64,6 +64,59 @@ TEST(ChannelRecords, TheCompactStoredFormReadsLikeAnyOtherSpelling) {
   EXPECT_EQ(partial.size(), 1u) << "the general reader still keeps what came before the bad element";
 }
 
+// Header fields and attributes ride along in optional members that older readers pass over: what
+// the parser writes reads back on both paths, and the same text without them reads as before.
+TEST(ChannelRecords, HeadersAndAttributesReadBackOnEveryPath) {
+  const std::string compact =
+      R"([{"name":"G","channels":[{"name":"A","group":"G","urls":"http://a,http://b,c",)"
+      R"("headers":[{},{"User-Agent":"UA, 1","Referer":"https://r/"},{"User-Agent":"UA, 1","Referer":"https://r/"}],)"
+      R"("attributes":{"tvg-chno":"7","catchup":"append"}},{"name":"B","group":"G","urls":"http://x"}]}])";
+  const std::string spaced =
+      R"([{"channels":[{"attributes":{"tvg-chno":"7","catchup":"append"},"urls":"http://a,http://b,c","name":"A","group":"G",)"
+      R"( "headers":[{},{"User-Agent":"UA, 1","Referer":"https://r/"},{"User-Agent":"UA, 1","Referer":"https://r/"}]},)"
+      R"( {"group":"G","name":"B","urls":"http://x"}],"name":"G"}])";
+  const HeaderFields named{{"User-Agent", "UA, 1"}, {"Referer", "https://r/"}};
+  for (const std::string &text : {compact, spaced}) {
+    std::vector<ChannelList> lists;
+    channelListsFromJsonText(text, lists);
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists[0].channels.size(), 2u);
+    const Channel &a = lists[0].channels[0];
+    EXPECT_EQ(a.headersOf(0), HeaderFields{});
+    EXPECT_EQ(a.headersOf(1), named);
+    EXPECT_EQ(a.headersOf(2), named);
+    EXPECT_EQ(a.headersOf(3), HeaderFields{}) << "past the last address";
+    EXPECT_EQ(a.attribute("tvg-chno"), "7");
+    EXPECT_EQ(a.attribute("catchup"), "append");
+    EXPECT_EQ(a.attribute("catchup-days"), std::nullopt);
+    EXPECT_EQ(lists[0].channels[1].details, nullptr) << "a channel without either carries nothing";
+    EXPECT_EQ(lists[0].toJson().dump(), compact.substr(1, compact.size() - 2)) << "written back as it was";
+  }
+  // Older readers see the channel as before: its name, group and addresses.
+  const auto plain = Json::parse(compact)[0]["channels"][0];
+  EXPECT_EQ(plain["urls"], "http://a,http://b,c");
+}
+
+// A stored value is outside input too: a field with a line break in it, or members of the wrong
+// form, are passed over without costing the channel or its neighbours.
+TEST(ChannelRecords, DamagedHeadersAndAttributesArePassedOver) {
+  const std::string text =
+      R"([{"name":"G","channels":[{"name":"A","group":"G","urls":"http://a,http://b",)"
+      R"("headers":[{"User-Agent":"x\r\nX-Evil: 1","Origin":"https://o"},7],"attributes":{"tvg-chno":5,"catchup":"c"}},)"
+      R"({"name":"B","group":"G","urls":"http://x","headers":"bad","attributes":[]}]}])";
+  std::vector<ChannelList> lists;
+  channelListsFromJsonText(text, lists);
+  ASSERT_EQ(lists.size(), 1u);
+  ASSERT_EQ(lists[0].channels.size(), 2u);
+  const Channel &a = lists[0].channels[0];
+  EXPECT_EQ(a.headersOf(0), (HeaderFields{{"Origin", "https://o"}}));
+  EXPECT_EQ(a.headersOf(1), HeaderFields{});
+  EXPECT_EQ(a.attribute("tvg-chno"), std::nullopt);
+  EXPECT_EQ(a.attribute("catchup"), "c");
+  EXPECT_EQ(lists[0].channels[1].urls, std::vector<std::string>{"http://x"});
+  EXPECT_EQ(lists[0].channels[1].details, nullptr);
+}
+
 TEST(ChannelRecords, WrongTypesThrowAfterKeepingWhatCameBefore) {
   std::vector<ChannelList> lists;
   EXPECT_THROW(channelListsFromJsonText(R"([{"name":"A","channels":[]},{"name":"B","channels":{}}])", lists),
