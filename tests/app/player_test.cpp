@@ -21,6 +21,7 @@
 #include "file_open_watch.h"
 #include "l10n/app_localizations_en.h"
 #include "l10n/app_localizations_zh.h"
+#include "playlist/playlist_parser.h"
 #include "preferences/groups_loader.h"
 #include "preferences/shared_preferences.h"
 #include "providers/title_bar_state_model.h"
@@ -399,6 +400,32 @@ TEST_F(PlayerTest, MenuPicksArriveAsEventsAndEscapeLeavesFullScreen) {
   EXPECT_EQ(navigator->overlayCount(), 1) << "Select opens the channel menu";
 }
 
+// A playlist that names the headers its server wants: the channel that names them plays, with the
+// playlist's user agent once; the channel that names none of its own gets the playlist's user
+// agent only (and the server's 403).
+TEST_F(PlayerTest, ChannelsPlayWithTheHeaderFieldsTheirPlaylistNames) {
+  server.requireHeader("Referer", "https://portal.example/");
+  const std::string text =
+      "#EXTM3U user-agent=\"Portal/2 (KHTML, like Gecko)\"\n"
+      "#EXTINF:-1 group-title=\"G\",Needs\n#EXTVLCOPT:http-referrer=https://portal.example/\n" +
+      url("/red.ts") + "\n#EXTINF:-1 group-title=\"G\",Plain\n" + url("/bars.ts") + "\n";
+  store->setString(kGroups, aesEncode(parsePlaylist(text, "Undefined Group").json));
+  TvPlayer *player = start();
+  ASSERT_TRUE(waitUntil([player] { return player->player()->isPlaying(); }, kWaitMs));
+  ASSERT_FALSE(server.requestsFor(QStringLiteral("/red.ts")).isEmpty());
+  for (const StreamServer::Request &request : server.requestsFor(QStringLiteral("/red.ts"))) {
+    EXPECT_EQ(request.values("Referer"), QList<QByteArray>{"https://portal.example/"});
+    EXPECT_EQ(request.values("User-Agent"), QList<QByteArray>{"Portal/2 (KHTML, like Gecko)"});
+  }
+
+  release(player, Qt::Key_Down);
+  ASSERT_TRUE(waitUntil([&] { return !server.requestsFor(QStringLiteral("/bars.ts")).isEmpty(); }, kWaitMs));
+  for (const StreamServer::Request &request : server.requestsFor(QStringLiteral("/bars.ts"))) {
+    EXPECT_EQ(request.values("Referer"), QList<QByteArray>{});
+    EXPECT_EQ(request.values("User-Agent"), QList<QByteArray>{"Portal/2 (KHTML, like Gecko)"});
+  }
+}
+
 class RefreshTest : public PlayerTest {
  protected:
   void SetUp() override {
@@ -447,6 +474,17 @@ TEST_F(RefreshTest, AChangedWebPlaylistIsOfferedAndYesReloadsIt) {
   EXPECT_FALSE(store->contains(kNewContent)) << "the new text is kept once, as the saved copy";
   ASSERT_TRUE(waitUntil([player] { return player->menuNames().size() == 3; }, kWaitMs));
   EXPECT_EQ(position(player), std::make_pair(1, 0));
+}
+
+// The playlist's own user agent goes with its refresh download; one that names none is fetched
+// as before.
+TEST_F(RefreshTest, TheRefreshDownloadCarriesTheUserAgentThePlaylistNames) {
+  server.serveBody(QStringLiteral("/list.m3u"), QByteArray::fromStdString(original));
+  store->setString(kContent, aesEncode("#EXTM3U x-tvg-url=\"g\" user-agent=\"Portal/3\"\n" + original.substr(8)));
+  EXPECT_EQ(startAndCheck(), std::optional<bool>(true));
+  ASSERT_EQ(server.requestsFor(QStringLiteral("/list.m3u")).size(), 1);
+  EXPECT_EQ(server.requestsFor(QStringLiteral("/list.m3u")).front().values("User-Agent"),
+            QList<QByteArray>{"Portal/3"});
 }
 
 // Declining drops the download: the next start fetches and asks again, and until then the store

@@ -81,6 +81,15 @@ TEST_F(PlaylistToolTest, ParsePrintsTheStoredFormThenANewline) {
   EXPECT_EQ(parsed.out,
             "[{\"name\":\"G\",\"channels\":[{\"name\":\"Chan\",\"group\":\"G\",\"urls\":\"http://e/x\"}]}]\n");
 
+  // Header fields, the channel number and the catch-up attributes show with the channel.
+  const ToolRun detailed = run("parse -",
+                               "#EXTINF:-1 tvg-chno=\"4\" catchup=\"shift\" catchup-days=\"3\",A\n"
+                               "#EXTVLCOPT:http-user-agent=UA/1\nhttp://a|Referer=https://r/\n");
+  EXPECT_EQ(detailed.out,
+            "[{\"name\":\"Undefined Group\",\"channels\":[{\"name\":\"A\",\"group\":\"Undefined Group\",\"urls\":"
+            "\"http://a\",\"headers\":[{\"User-Agent\":\"UA/1\",\"Referer\":\"https://r/\"}],\"attributes\":{"
+            "\"tvg-chno\":\"4\",\"catchup\":\"shift\",\"catchup-days\":\"3\"}}]}]\n");
+
   const ToolRun chinese = run("parse --lang zh -", "A,http://a\n");
   EXPECT_EQ(chinese.status, 0);
   EXPECT_EQ(chinese.out,

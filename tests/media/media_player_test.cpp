@@ -278,6 +278,89 @@ INSTANTIATE_TEST_SUITE_P(
 const QString kRefused = QStringLiteral("error Refused to open an address that is not a network stream.");
 
 // Addresses that are not network streams never reach mpv: each open fails with one error report.
+// Header fields that a playlist names for its streams reach every request of the stream: an
+// MPEG-TS stream, and an HLS playlist with its segments and its AES key. The server answers 403 to
+// any request without the field, once; a user agent is never sent twice.
+struct NamedField {
+  const char *name;
+  const char *field;
+  const char *value;
+};
+
+void PrintTo(const NamedField &field, std::ostream *out) { *out << field.name; }
+
+class HeaderFieldTest : public MediaPlayerTest,
+                        public ::testing::WithParamInterface<std::tuple<NamedField, const char *>> {};
+
+TEST_P(HeaderFieldTest, ReachesEveryRequestOfTheStream) {
+  const auto &[named, path] = GetParam();
+  const QString hls = testStreams().hls;
+  server.serveFile(QStringLiteral("/hls/index.m3u8"), hls + QStringLiteral("/index.m3u8"),
+                   "application/vnd.apple.mpegurl");
+  for (const char *file : {"seg0.ts", "seg1.ts"})
+    server.serveFile(QStringLiteral("/hls/") + text(file), hls + u'/' + text(file), "video/mp2t");
+  server.serveFile(QStringLiteral("/hls/key.bin"), hls + QStringLiteral("/key.bin"), "application/octet-stream");
+  server.requireHeader(named.field, named.value);
+
+  HttpHeaders headers{{text(named.field), QString::fromUtf8(named.value)}};
+  if (QByteArray(named.field) != "User-Agent") headers.prepend(streamHeaders().front());
+  Reports reports(player);
+  player.open(server.url(text(path)), headers);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.isCompleted() || !reports.errors.isEmpty(); }, kWaitMs))
+      << reports.all.join(u'\n').toStdString();
+  EXPECT_TRUE(reports.errors.isEmpty()) << reports.errors.join(u'\n').toStdString();
+  EXPECT_TRUE(player.isCompleted());
+
+  QStringList paths;
+  for (const StreamServer::Request &request : server.requests()) {
+    paths.append(QString::fromLatin1(request.path));
+    EXPECT_EQ(request.values(named.field), QList<QByteArray>{named.value}) << request.path.constData();
+    EXPECT_EQ(request.values("User-Agent").size(), 1) << request.path.constData();
+  }
+  const QStringList expected = QByteArray(path) == "/bars.ts"
+                                   ? QStringList{QStringLiteral("/bars.ts")}
+                                   : QStringList{QStringLiteral("/hls/index.m3u8"), QStringLiteral("/hls/key.bin"),
+                                                 QStringLiteral("/hls/seg0.ts"), QStringLiteral("/hls/seg1.ts")};
+  for (const QString &expectedPath : expected) EXPECT_TRUE(paths.contains(expectedPath)) << expectedPath.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MediaPlayer, HeaderFieldTest,
+    ::testing::Combine(::testing::Values(NamedField{"UserAgent", "User-Agent", "Kestrel-Test/1 (KHTML, like Gecko)"},
+                                         NamedField{"Referrer", "Referer", "https://portal.example/watch?a=1,b=2"},
+                                         NamedField{"Cookie", "Cookie", "session=abc; theme=\"dark\""},
+                                         NamedField{"Origin", "Origin", "https://portal.example"},
+                                         NamedField{"OtherField", "X-Token", "t,1"}),
+                       ::testing::Values("/bars.ts", "/hls/index.m3u8")),
+    [](const ::testing::TestParamInfo<std::tuple<NamedField, const char *>> &param) {
+      return std::string(std::get<0>(param.param).name) +
+             (std::string(std::get<1>(param.param)) == "/bars.ts" ? "MpegTs" : "HlsWithKey");
+    });
+
+// A field that could become two (a line break in its value, a name that is not a token, a value
+// whose last backslash would join it to the next field in mpv's list) is left out; the rest go.
+TEST_F(MediaPlayerTest, HeaderFieldsThatCouldBecomeTwoAreLeftOut) {
+  server.requireHeader("X-Ok", "fine");
+  HttpHeaders headers = streamHeaders();
+  headers.append({QStringLiteral("X-Evil"), QStringLiteral("a\r\nX-Injected: 1")});
+  headers.append({QStringLiteral("X-Injected: 2\r\nX-Name"), QStringLiteral("b")});
+  headers.append({QStringLiteral("X-Slash"), QStringLiteral("ends\\")});
+  headers.append({QStringLiteral("X-Ok"), QStringLiteral("fine")});
+  Reports reports(player);
+  player.open(server.url(QStringLiteral("/bars.ts")), headers);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.isCompleted(); }, kWaitMs)) << reports.all.join(u'\n').toStdString();
+  const QList<StreamServer::Request> requests = server.requestsFor(QStringLiteral("/bars.ts"));
+  ASSERT_FALSE(requests.isEmpty());
+  for (const StreamServer::Request &request : requests) {
+    QList<QByteArray> names;
+    for (const auto &field : request.headers) names.append(field.first.toLower());
+    EXPECT_FALSE(names.contains("x-evil"));
+    EXPECT_FALSE(names.contains("x-injected"));
+    EXPECT_FALSE(names.contains("x-slash"));
+    EXPECT_EQ(request.values("X-Ok"), QList<QByteArray>{"fine"});
+  }
+}
+
 TEST_F(MediaPlayerTest, AddressesThatAreNotNetworkStreamsAreRefused) {
   QTemporaryDir folder;
   ASSERT_TRUE(QFile::copy(testStreams().red, folder.filePath(QStringLiteral("local.ts"))));

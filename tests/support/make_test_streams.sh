@@ -3,6 +3,8 @@
 #   bars.ts  2 s of colour bars and a tone
 #   red.ts   60 s of plain red: still playing long after any test has looked
 #   blue.ts  3 s of blue above, yellow below: shows which way up the picture is
+#   hls/     bars.ts as HLS: index.m3u8, its 1 s segments seg0.ts... enciphered with AES-128, and the
+#            key they name, key.bin (a relative address, fetched like the segments)
 # The native tests run it themselves; the Windows stage runs it before its tests under Wine, which
 # cannot start this machine's ffmpeg.
 set -euo pipefail
@@ -15,3 +17,10 @@ make() { # source, filters after it, seconds, file
 make "testsrc=decimals=0" "" 2 bars.ts
 make "color=c=red" "" 60 red.ts
 make "color=c=blue" ",drawbox=x=0:y=45:w=160:h=45:color=yellow:t=fill" 3 blue.ts
+mkdir -p "$folder/hls"
+printf '0123456789abcdef' >"$folder/hls/key.bin"
+printf 'key.bin\n%s\n' "$folder/hls/key.bin" >"$folder/hls/key.info"
+ffmpeg -hide_banner -loglevel error -y -i "$folder/bars.ts" -c copy -f hls -hls_time 1 -hls_list_size 0 \
+  -hls_playlist_type vod -hls_key_info_file "$folder/hls/key.info" -hls_segment_filename "$folder/hls/seg%d.ts" \
+  "$folder/hls/index.m3u8"
+rm "$folder/hls/key.info"

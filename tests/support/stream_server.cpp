@@ -121,7 +121,12 @@ void StreamServer::answer(QTcpSocket *socket, const Request &request) {
   QByteArray contentType = "text/plain";
   QByteArray body;
   QByteArray extra;
-  if (found == m_answers.constEnd()) {
+  const bool refused =
+      !m_required.first.isEmpty() && request.values(m_required.first) != QList<QByteArray>{m_required.second};
+  if (refused) {
+    status = "403 Forbidden";
+    body = "forbidden\n";
+  } else if (found == m_answers.constEnd()) {
     status = "404 Not Found";
     body = "not found\n";
   } else if (found->kind == Answer::Nothing) {
@@ -143,7 +148,8 @@ void StreamServer::answer(QTcpSocket *socket, const Request &request) {
       body = file.readAll();
     }
   }
-  const bool noContent = found != m_answers.constEnd() && found->kind == Answer::Body && found->status == 204;
+  const bool noContent =
+      !refused && found != m_answers.constEnd() && found->kind == Answer::Body && found->status == 204;
   QByteArray head = "HTTP/1.1 " + status + "\r\n" + extra;
   if (!noContent)
     head += "Content-Type: " + contentType + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";

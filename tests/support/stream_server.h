@@ -49,6 +49,10 @@ class StreamServer : public QObject {
   // Body bytes written for endless answers so far.
   qint64 endlessBytesSent() const { return m_endlessBytes; }
 
+  // From now on every request without the field `name` holding `value` (once) is answered 403, as
+  // servers that let only their own players in do.
+  void requireHeader(const QByteArray &name, const QByteArray &value) { m_required = {name, value}; }
+
   QList<Request> requests() const { return m_requests; }
   // Connections that the client has not closed yet.
   int openConnections() const;
@@ -73,6 +77,7 @@ class StreamServer : public QObject {
   void sendEndless(class QTcpSocket *socket);
 
   QTcpServer m_server;
+  std::pair<QByteArray, QByteArray> m_required;
   QHash<QString, Answer> m_answers;
   QList<Request> m_requests;
   qint64 m_endlessBytes = 0;

@@ -38,7 +38,9 @@ TestStreams make() {
   streams.bars = folder.filePath(QStringLiteral("bars.ts"));
   streams.red = folder.filePath(QStringLiteral("red.ts"));
   streams.blue = folder.filePath(QStringLiteral("blue.ts"));
-  for (const QString &file : {streams.bars, streams.red, streams.blue}) {
+  streams.hls = folder.filePath(QStringLiteral("hls"));
+  for (const QString &file : {streams.bars, streams.red, streams.blue, streams.hls + QStringLiteral("/index.m3u8"),
+                              streams.hls + QStringLiteral("/key.bin")}) {
     if (!QFileInfo(file).isFile()) streams.error = file + QStringLiteral(" is missing");
   }
   return streams;

@@ -11,6 +11,7 @@ struct TestStreams {
   QString bars;   // 2 s of colour bars and a tone
   QString red;    // 60 s of plain red: still playing long after any test has looked
   QString blue;   // 3 s of blue above, yellow below: shows which way up the picture is
+  QString hls;    // folder: bars as HLS, index.m3u8 and segments seg0.ts... enciphered with key.bin
 };
 
 const TestStreams &testStreams();
