@@ -20,6 +20,7 @@
 #include "media/stream_user_agent.h"
 #include "media/video_overlay_conditions.h"
 #include "media/video_view.h"
+#include "playlist/stream_headers.h"
 #include "preferences/groups_loader.h"
 #include "preferences/shared_preferences.h"
 #include "providers/full_screen.h"
@@ -40,8 +41,7 @@ HttpHeaders streamHeaders(const Channel &channel, size_t index) {
   bool namesUserAgent = false;
   for (const HeaderField &field : channel.headersOf(index)) {
     headers.append({qs(field.name), qs(field.value)});
-    namesUserAgent =
-        namesUserAgent || QString::compare(qs(field.name), QLatin1String(userAgentHeader), Qt::CaseInsensitive) == 0;
+    namesUserAgent = namesUserAgent || stream_headers::sameName(field.name, userAgentHeader);
   }
   if (!namesUserAgent) headers.append({QString::fromLatin1(userAgentHeader), QString::fromLatin1(streamUserAgent)});
   return headers;

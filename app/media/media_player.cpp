@@ -44,25 +44,23 @@ struct HeaderOptions {
   QByteArray fieldList;
 };
 
-bool sameName(const QString &name, std::string_view known) {
-  return name.compare(QLatin1String(known.data(), static_cast<qsizetype>(known.size())), Qt::CaseInsensitive) == 0;
-}
-
 HeaderOptions headerOptions(const HttpHeaders &headers) {
   HeaderOptions options;
   for (const auto &[name, value] : headers) {
     const QByteArray nameBytes = name.toUtf8();
     const QByteArray valueBytes = value.toUtf8();
+    const std::string_view nameText(nameBytes.constData(), static_cast<size_t>(nameBytes.size()));
     // A field that could turn into two, or run into the next one, is never handed on.
-    if (!stream_headers::isName(nameBytes.toStdString()) || !stream_headers::isValue(valueBytes.toStdString())) {
+    if (!stream_headers::isName(nameText) ||
+        !stream_headers::isValue(std::string_view(valueBytes.constData(), static_cast<size_t>(valueBytes.size())))) {
       qCWarning(lcMedia, "a header field that is not a single field was left out");
       continue;
     }
-    if (sameName(name, stream_headers::kUserAgent)) {
+    if (stream_headers::sameName(nameText, stream_headers::kUserAgent)) {
       options.userAgent = valueBytes;
       continue;
     }
-    if (sameName(name, stream_headers::kReferer)) {
+    if (stream_headers::sameName(nameText, stream_headers::kReferer)) {
       options.referrer = valueBytes;
       continue;
     }

@@ -22,6 +22,9 @@ namespace stream_headers {
 inline constexpr std::string_view kUserAgent = "User-Agent";
 inline constexpr std::string_view kReferer = "Referer";
 
+// Whether a field's name is `name`: field names are compared without regard to letter case.
+bool sameName(std::string_view a, std::string_view b);
+
 // An HTTP token (letters, digits and !#$%&'*+-.^_`|~).
 bool isName(std::string_view name);
 // UTF-8 without control characters other than tab (a line break would end the field and start
