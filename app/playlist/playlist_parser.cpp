@@ -115,13 +115,14 @@ struct Address {
 // What an entry carries beyond its group, name and address.
 struct EntryDetails {
   const HeaderFields *headers = nullptr;
-  std::string attributes;
+  std::string_view attributes;  // a JSON object, "" for none
 };
 
 // Collects entries, merging those with the same (group, name), and writes the groups array.
 class GroupBuilder {
  public:
-  void record(std::string_view group, std::string_view name, std::string_view address, EntryDetails details = {}) {
+  void record(std::string_view group, std::string_view name, std::string_view address,
+              const EntryDetails &details = {}) {
     const uint32_t groupIndex = groupOf(group);
     const size_t hash = std::hash<std::string_view>{}(name)*31 + groupIndex;
     size_t slot = 0;
@@ -253,9 +254,9 @@ class GroupBuilder {
     return it->second;
   }
 
-  uint32_t attributesOf(std::string &object) {
+  uint32_t attributesOf(std::string_view object) {
     if (object.empty()) return kNoAttributes;
-    m_attributes.push_back(std::move(object));
+    m_attributes.emplace_back(object);
     return static_cast<uint32_t>(m_attributes.size() - 1);
   }
 
@@ -315,27 +316,30 @@ std::string_view groupAttribute(std::string_view line, std::string_view defaultG
   return rest.substr(0, rest.find('"'));
 }
 
-// Calls `each(name, value)` for every attribute `name="value"` of an #EXTINF or #EXTM3U line whose
-// name stands after white space and is `wanted(name)` (the value runs to the next quote or the end
-// of the line). One pass over the line; a value holds no quote, so no `="` inside one is taken for
-// the start of another attribute.
-template <typename Wanted, typename Each>
-void forEachAttribute(std::string_view line, Wanted wanted, Each each) {
+// Calls `each(index, value)` for every attribute `names[index]="value"` of an #EXTINF or #EXTM3U
+// line whose name stands after white space (the value runs to the next quote or the end of the
+// line). One pass over the line; a value holds no quote, so no `="` inside one is taken for the
+// start of another attribute.
+template <size_t N, typename Each>
+void forEachAttribute(std::string_view line, const std::string_view (&names)[N], Each each) {
   for (size_t equals = 0; (equals = line.find("=\"", equals)) != std::string_view::npos; equals += 2) {
-    size_t nameBegin = equals;
-    while (nameBegin > 0 && line[nameBegin - 1] != ' ' && line[nameBegin - 1] != '\t') --nameBegin;
-    const std::string_view name = line.substr(nameBegin, equals - nameBegin);
-    if (nameBegin == 0 || name.empty() || !wanted(name)) continue;
-    const std::string_view rest = line.substr(equals + 2);
-    each(name, rest.substr(0, rest.find('"')));
+    for (size_t i = 0; i < N; ++i) {
+      const std::string_view name = names[i];
+      if (equals <= name.size() || line.compare(equals - name.size(), name.size(), name) != 0) continue;
+      const char before = line[equals - name.size() - 1];
+      if (before != ' ' && before != '\t') continue;
+      const std::string_view rest = line.substr(equals + 2);
+      each(i, rest.substr(0, rest.find('"')));
+      break;
+    }
   }
 }
 
-bool isUserAgentAttribute(std::string_view name) { return name == "user-agent" || name == "http-user-agent"; }
+constexpr std::string_view kUserAgentAttributes[] = {"user-agent", "http-user-agent"};
 
 // The user agent that an #EXTINF or #EXTM3U line names.
 void readUserAgentAttribute(std::string_view line, HeaderFields &fields) {
-  forEachAttribute(line, isUserAgentAttribute, [&](std::string_view, std::string_view value) {
+  forEachAttribute(line, kUserAgentAttributes, [&](size_t, std::string_view value) {
     stream_headers::set(fields, stream_headers::kUserAgent, value);
   });
 }
@@ -348,30 +352,26 @@ struct EntryAttributes {
 };
 
 void readEntryAttributes(std::string_view line, EntryAttributes &out) {
-  static constexpr std::string_view kKept[] = {"tvg-chno", "catchup", "catchup-source", "catchup-days"};
-  constexpr size_t kCount = std::size(kKept);
-  auto keptIndex = [](std::string_view name) {
-    return static_cast<size_t>(std::find(std::begin(kKept), std::end(kKept), name) - std::begin(kKept));
-  };
-  std::optional<std::string_view> values[kCount];
+  // The user agent's two names first, then those kept, in the order they are written down.
+  static constexpr std::string_view kNames[] = {"user-agent", "http-user-agent", "tvg-chno",
+                                                "catchup",    "catchup-source",  "catchup-days"};
+  constexpr size_t kFirstKept = std::size(kUserAgentAttributes);
+  std::optional<std::string_view> kept[std::size(kNames) - kFirstKept];
   out.userAgent.clear();
   out.kept.clear();
-  forEachAttribute(
-      line, [&](std::string_view name) { return isUserAgentAttribute(name) || keptIndex(name) < kCount; },
-      [&](std::string_view name, std::string_view value) {
-        if (isUserAgentAttribute(name)) {
-          stream_headers::set(out.userAgent, stream_headers::kUserAgent, value);
-        } else if (std::optional<std::string_view> &kept = values[keptIndex(name)]; !kept && !value.empty()) {
-          kept = value;  // the first of the same name
-        }
-      });
+  forEachAttribute(line, kNames, [&](size_t index, std::string_view value) {
+    if (index < kFirstKept)
+      stream_headers::set(out.userAgent, stream_headers::kUserAgent, value);
+    else if (std::optional<std::string_view> &slot = kept[index - kFirstKept]; !slot && !value.empty())
+      slot = value;  // the first of the same name
+  });
   // Always in the same order, whatever the order on the line.
-  for (size_t i = 0; i < kCount; ++i) {
-    if (!values[i]) continue;
+  for (size_t i = 0; i < std::size(kept); ++i) {
+    if (!kept[i]) continue;
     out.kept.push_back(out.kept.empty() ? '{' : ',');
-    json::appendString(out.kept, kKept[i]);
+    json::appendString(out.kept, kNames[kFirstKept + i]);
     out.kept.push_back(':');
-    json::appendString(out.kept, *values[i]);
+    json::appendString(out.kept, *kept[i]);
   }
   if (!out.kept.empty()) out.kept.push_back('}');
 }
@@ -449,7 +449,7 @@ void parseM3u(std::string_view text, std::string_view defaultGroup, GroupBuilder
     if (!name.empty() && !address.empty()) {
       readEntryAttributes(line, attributes);
       builder.record(groupAttribute(line, defaultGroup), name, address,
-                     {&options.entry(attributes.userAgent, onAddress), std::move(attributes.kept)});
+                     {&options.entry(attributes.userAgent, onAddress), attributes.kept});
     }
     if (!found.address.empty()) options.spend();
   }
