@@ -411,7 +411,11 @@ TEST_F(PlayerTest, ChannelsPlayWithTheHeaderFieldsTheirPlaylistNames) {
       url("/red.ts") + "\n#EXTINF:-1 group-title=\"G\",Plain\n" + url("/bars.ts") + "\n";
   store->setString(kGroups, aesEncode(parsePlaylist(text, "Undefined Group").json));
   TvPlayer *player = start();
-  ASSERT_TRUE(waitUntil([player] { return player->player()->isPlaying(); }, kWaitMs));
+  // The first frame, not only "playing": mpv reports playing as soon as it unpauses, before the
+  // stream's first request has been answered.
+  bool firstFrame = false;
+  QObject::connect(player->player(), &MediaPlayer::playbackRestarted, player, [&] { firstFrame = true; });
+  ASSERT_TRUE(waitUntil([&] { return firstFrame; }, kWaitMs));
   ASSERT_FALSE(server.requestsFor(QStringLiteral("/red.ts")).isEmpty());
   for (const StreamServer::Request &request : server.requestsFor(QStringLiteral("/red.ts"))) {
     EXPECT_EQ(request.values("Referer"), QList<QByteArray>{"https://portal.example/"});
