@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "tool/utf8.h"
+
 namespace kestrel {
 namespace {
 
@@ -10,15 +12,6 @@ constexpr std::array<std::string_view, 14> kNetworkSchemes = {
 };
 constexpr std::string_view kSchemeEnd = "://";
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoringCase(std::string_view text, std::string_view lowercase) {
-  if (text.size() != lowercase.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (lower(text[i]) != lowercase[i]) return false;
-  return true;
-}
-
 }  // namespace
 
 bool isNetworkStreamAddress(std::string_view address) {
@@ -26,7 +19,7 @@ bool isNetworkStreamAddress(std::string_view address) {
   if (end == std::string_view::npos) return false;
   const std::string_view scheme = address.substr(0, end);
   for (std::string_view known : kNetworkSchemes)
-    if (equalsIgnoringCase(scheme, known)) return true;
+    if (utf8::equalsIgnoringAsciiCase(scheme, known)) return true;
   return false;
 }
 

@@ -11,14 +11,10 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kUsualSpellings = {kUserAgent, kReferer, "Origin", "Cookie"};
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool isTokenChar(char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
   return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
-
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -46,10 +42,7 @@ std::string urlDecoded(std::string_view text) {
 
 }  // namespace
 
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
+bool sameName(std::string_view a, std::string_view b) { return utf8::equalsIgnoringAsciiCase(a, b); }
 
 bool isName(std::string_view name) { return !name.empty() && std::all_of(name.begin(), name.end(), isTokenChar); }
 
@@ -89,7 +82,7 @@ void readVlcOption(std::string_view option, HeaderFields &fields) {
       {"http-origin=", "Origin"},
   };
   for (const auto &[prefix, header] : kOptions)
-    if (startsWith(option, prefix)) set(fields, header, option.substr(prefix.size()));
+    if (option.starts_with(prefix)) set(fields, header, option.substr(prefix.size()));
 }
 
 void readJsonObject(std::string_view json, HeaderFields &fields) {
@@ -106,7 +99,7 @@ void readKodiProperty(std::string_view property, HeaderFields &fields) {
       "inputstream.adaptive.common_headers=",
   };
   for (std::string_view prefix : kPrefixes)
-    if (startsWith(property, prefix)) readQueryForm(utf8::trim(property.substr(prefix.size())), fields);
+    if (property.starts_with(prefix)) readQueryForm(utf8::trim(property.substr(prefix.size())), fields);
 }
 
 bool readQueryForm(std::string_view text, HeaderFields &fields) {

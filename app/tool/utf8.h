@@ -17,4 +17,8 @@ std::string toValid(std::string_view bytes);
 // well-formed UTF-8.
 std::string_view trim(std::string_view text) noexcept;
 
+// Whether the texts are equal when the ASCII letters A-Z are taken as a-z (URL schemes, HTTP
+// field names); other bytes must match exactly.
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept;
+
 }  // namespace kestrel::utf8
